@@ -1,0 +1,12 @@
+#include "un_frm_main.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The main window lives as long as the program; closing it ends the message loop.
+    TForm1 Form1;
+    Form1.show();
+    return app.exec();
+}

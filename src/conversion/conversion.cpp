@@ -1,0 +1,116 @@
+#include "onecid/conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace onecid {
+namespace {
+
+// A piece is a run of characters: 1-based start position and length, as in the layouts below.
+struct Piece {
+    std::size_t pos;
+    std::size_t len;
+};
+
+constexpr std::array<Piece, 5> guidPieces{{{1, 8}, {10, 4}, {15, 4}, {20, 4}, {25, 12}}};
+constexpr std::array<Piece, 5> internalPieces{{{1, 4}, {5, 12}, {17, 4}, {21, 4}, {25, 8}}};
+
+// Length in bytes of the well-formed UTF-8 sequence at the start of s, or 0 if none starts there.
+std::size_t utf8SequenceLength(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
+        return i < s.size() && byte(i) >= lo && byte(i) <= hi;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return in(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        // E0 excludes overlong forms, ED excludes the surrogates.
+        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+        return in(1, lo, hi) && in(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        // F0 excludes overlong forms, F4 stops at U+10FFFF.
+        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return in(1, lo, hi) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Byte offsets of the first characters of a text; only the first `Count` characters are ever cut.
+template <std::size_t Count>
+class CharacterOffsets {
+public:
+    explicit CharacterOffsets(std::string_view text)
+    {
+        const std::size_t prefix = std::min(text.size(), Count);
+        const bool ascii = std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            // Characters are bytes: positions need no table.
+            chars_ = prefix;
+            return;
+        }
+        decoded_ = true;
+        std::size_t at = 0;
+        for (chars_ = 0; chars_ < Count && at < text.size(); ++chars_) {
+            offsets_[chars_] = at;
+            at += std::max<std::size_t>(1, utf8SequenceLength(text.substr(at)));
+        }
+        offsets_[chars_] = at;
+    }
+
+    /// Byte range of the piece, shortened to the characters that exist.
+    std::string_view cut(std::string_view text, Piece piece) const
+    {
+        const std::size_t first = offset(std::min(piece.pos - 1, chars_));
+        const std::size_t last = offset(std::min(piece.pos - 1 + piece.len, chars_));
+        return text.substr(first, last - first);
+    }
+
+private:
+    std::size_t offset(std::size_t character) const { return decoded_ ? offsets_[character] : character; }
+
+    std::array<std::size_t, Count + 1> offsets_{};
+    std::size_t chars_ = 0;
+    bool decoded_ = false;
+};
+
+template <std::size_t Count, std::size_t N>
+std::array<std::string_view, N> cutPieces(std::string_view text, const std::array<Piece, N> &layout)
+{
+    const CharacterOffsets<Count> offsets(text);
+    std::array<std::string_view, N> pieces;
+    std::transform(layout.begin(), layout.end(), pieces.begin(),
+                   [&](Piece piece) { return offsets.cut(text, piece); });
+    return pieces;
+}
+
+} // namespace
+
+std::string GuidToInternalId(std::string_view guid)
+{
+    const auto [p1, p2, p3, p4, p5] = cutPieces<36>(guid, guidPieces);
+    std::string result;
+    result.reserve(p1.size() + p2.size() + p3.size() + p4.size() + p5.size());
+    result.append(p4).append(p5).append(p3).append(p2).append(p1);
+    return result;
+}
+
+std::string InternalIdToGuid(std::string_view internalId)
+{
+    const auto [q1, q2, q3, q4, q5] = cutPieces<32>(internalId, internalPieces);
+    std::string result;
+    result.reserve(q1.size() + q2.size() + q3.size() + q4.size() + q5.size() + 4);
+    result.append(q5).append(1, '-').append(q4).append(1, '-').append(q3).append(1, '-');
+    result.append(q1).append(1, '-').append(q2);
+    return result;
+}
+
+} // namespace onecid

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Conversion between the GUID text form and the 1C 8.0 internal identifier form.
+///
+/// Both operations cut the input by character positions only: they check nothing, change no
+/// letter case and never fail. Text is UTF-8; a character is one well-formed UTF-8 sequence, and
+/// any byte that does not start one counts as a character of its own, so no cut splits a
+/// character and the result is made only of whole pieces of the input (and "-" separators).
+namespace onecid {
+
+/// Reorders "g1-g2-g3-g4-g5" (8-4-4-4-12 characters) into "g4g5g3g2g1"; any text is accepted.
+std::string GuidToInternalId(std::string_view guid);
+
+/// Reorders "q1q2q3q4q5" (4-12-4-4-8 characters) into "q5-q4-q3-q1-q2"; any text is accepted.
+std::string InternalIdToGuid(std::string_view internalId);
+
+} // namespace onecid

@@ -1,0 +1,299 @@
+#include "un_frm_main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString sampleGuid = QStringLiteral("a8370030-4881-94cd-11d9-f4f79f2cc0e1");
+const QString sampleInternal = QStringLiteral("11d9f4f79f2cc0e194cd4881a8370030");
+
+// Rows of the image whose pixels are opaque, counted per row.
+QList<int> opaquePerRow(const QImage &image)
+{
+    QList<int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) == 255;
+        counts << n;
+    }
+    return counts;
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithCaptionTextsAndFocus();
+    void controlGeometry_data();
+    void controlGeometry();
+    void frameIsFixedWithoutMaximiseOrHelp();
+    void tabOrderFollowsTheRows();
+    void enterConvertsNothing();
+    void convertsTypedText_data();
+    void convertsTypedText();
+    void clickingTwiceGivesTheSameText();
+    void roundTripKeepsTheGuid();
+    void longPasteIsKeptWhole();
+    void arrowImages_data();
+    void arrowImages();
+    void windowIconIsTheFace();
+
+private:
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *w = form->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    QLineEdit *edtGUIDx() { return child<QLineEdit>("edtGUIDx"); }
+    QLineEdit *edtGUID() { return child<QLineEdit>("edtGUID"); }
+
+    TForm1 *form = nullptr;
+};
+
+void TestWindow::init()
+{
+    form = new TForm1;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestWindow::cleanup()
+{
+    delete form;
+    form = nullptr;
+}
+
+void TestWindow::startsWithCaptionTextsAndFocus()
+{
+    QCOMPARE(form->windowTitle(),
+             QStringLiteral("Конвертация GUID во внутренний идентификатор 1C 8.0"));
+    QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("GUID 1C"));
+    QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("GUID "));
+    QCOMPARE(edtGUIDx()->text(), QString());
+    QCOMPARE(edtGUID()->text(), sampleGuid);
+    QCOMPARE(QApplication::focusWidget(), edtGUIDx());
+    for (QLineEdit *edit : { edtGUIDx(), edtGUID() }) {
+        QVERIFY(!edit->isReadOnly());
+        QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
+    }
+    for (const char *name : { "btn1", "btn2" })
+        QCOMPARE(child<QPushButton>(name)->text(), QString());
+}
+
+void TestWindow::controlGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label1") << "Label1" << QRect(8, 16, 54, 18);
+    QTest::newRow("Label2") << "Label2" << QRect(8, 48, 37, 18);
+    QTest::newRow("edtGUIDx") << "edtGUIDx" << QRect(80, 16, 504, 23);
+    QTest::newRow("edtGUID") << "edtGUID" << QRect(80, 48, 504, 23);
+    QTest::newRow("btn1") << "btn1" << QRect(592, 48, 27, 25);
+    QTest::newRow("btn2") << "btn2" << QRect(592, 16, 27, 25);
+}
+
+void TestWindow::controlGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QWidget *w = form->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), geometry);
+}
+
+void TestWindow::frameIsFixedWithoutMaximiseOrHelp()
+{
+    QCOMPARE(form->size(), QSize(624, 94));
+    QCOMPARE(form->minimumSize(), QSize(624, 94));
+    QCOMPARE(form->maximumSize(), QSize(624, 94));
+    QCOMPARE(form->pos(), QPoint(303, 147));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+}
+
+void TestWindow::tabOrderFollowsTheRows()
+{
+    const QList<QWidget *> order { edtGUIDx(), edtGUID(), child<QWidget>("btn1"),
+                                   child<QWidget>("btn2"), edtGUIDx() };
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
+}
+
+void TestWindow::enterConvertsNothing()
+{
+    for (const char *name : { "btn1", "btn2" }) {
+        QVERIFY(!child<QPushButton>(name)->isDefault());
+        QVERIFY(!child<QPushButton>(name)->autoDefault());
+    }
+    QTest::keyClick(edtGUIDx(), Qt::Key_Return);
+    QTest::keyClick(edtGUID(), Qt::Key_Enter);
+    QCOMPARE(edtGUIDx()->text(), QString());
+    QCOMPARE(edtGUID()->text(), sampleGuid);
+}
+
+void TestWindow::convertsTypedText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QTestEventList>("typing");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+
+    QTestEventList none;
+    QTestEventList clear;
+    clear.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    clear.addKeyClick(Qt::Key_Delete);
+    QTestEventList upperCaseGuid = clear;
+    upperCaseGuid.addKeyClicks(QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1"));
+    QTestEventList shortGuid = clear;
+    shortGuid.addKeyClicks(QStringLiteral("a8370030-48"));
+    QTestEventList internal;
+    internal.addKeyClicks(sampleInternal);
+    QTestEventList upperCaseInternal;
+    upperCaseInternal.addKeyClicks(QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030"));
+
+    QTest::newRow("up arrow on the sample") << "edtGUID" << none << "btn1" << sampleInternal
+                                            << sampleGuid;
+    QTest::newRow("down arrow on the empty field")
+            << "edtGUIDx" << none << "btn2" << QString() << QStringLiteral("----");
+    QTest::newRow("up arrow on an emptied field") << "edtGUID" << clear << "btn1" << QString()
+                                                  << QString();
+    QTest::newRow("upper case stays upper case")
+            << "edtGUID" << upperCaseGuid << "btn1"
+            << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
+            << QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1");
+    QTest::newRow("short GUID") << "edtGUID" << shortGuid << "btn1" << QStringLiteral("48a8370030")
+                                << QStringLiteral("a8370030-48");
+    QTest::newRow("typed internal identifier")
+            << "edtGUIDx" << internal << "btn2" << sampleInternal << sampleGuid;
+    QTest::newRow("upper case internal identifier")
+            << "edtGUIDx" << upperCaseInternal << "btn2"
+            << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
+            << QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1");
+}
+
+void TestWindow::convertsTypedText()
+{
+    QFETCH(QString, field);
+    QFETCH(QTestEventList, typing);
+    QFETCH(QString, button);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+
+    QLineEdit *edit = form->findChild<QLineEdit *>(field);
+    edit->setFocus();
+    typing.simulate(edit);
+    QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(edtGUIDx()->text(), upper);
+    QCOMPARE(edtGUID()->text(), lower);
+}
+
+void TestWindow::clickingTwiceGivesTheSameText()
+{
+    auto *btn1 = child<QPushButton>("btn1");
+    QTest::mouseClick(btn1, Qt::LeftButton);
+    const QString first = edtGUIDx()->text();
+    QTest::mouseClick(btn1, Qt::LeftButton);
+    QCOMPARE(edtGUIDx()->text(), first);
+    QCOMPARE(edtGUID()->text(), sampleGuid);
+}
+
+void TestWindow::roundTripKeepsTheGuid()
+{
+    QTest::mouseClick(child<QPushButton>("btn1"), Qt::LeftButton);
+    edtGUID()->clear();
+    QTest::mouseClick(child<QPushButton>("btn2"), Qt::LeftButton);
+    QCOMPARE(edtGUID()->text(), sampleGuid);
+}
+
+void TestWindow::longPasteIsKeptWhole()
+{
+    const QString pasted = sampleGuid + QString(150'000 - sampleGuid.size(), QLatin1Char('f'));
+    QApplication::clipboard()->setText(pasted);
+    edtGUID()->setFocus();
+    QTest::keyClick(edtGUID(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edtGUID(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edtGUID()->text().size(), pasted.size());
+    QCOMPARE(edtGUID()->text(), pasted);
+
+    QTest::mouseClick(child<QPushButton>("btn1"), Qt::LeftButton);
+    QCOMPARE(edtGUIDx()->text(), sampleInternal);
+    QCOMPARE(edtGUID()->text(), pasted);
+}
+
+void TestWindow::arrowImages_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("pointsUp");
+    QTest::newRow("btn1 up") << "btn1" << ":/onecid/arrow_up.bmp" << true;
+    QTest::newRow("btn2 down") << "btn2" << ":/onecid/arrow_down.bmp" << false;
+}
+
+void TestWindow::arrowImages()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    QFETCH(bool, pointsUp);
+
+    auto *btn = form->findChild<QPushButton *>(button);
+    QCOMPARE(btn->iconSize(), QSize(22, 22));
+    QVERIFY(!btn->icon().isNull());
+    QCOMPARE(btn->icon().availableSizes(), QList<QSize>({ QSize(22, 22) }));
+
+    const QImage image(file);
+    QCOMPARE(image.size(), QSize(22, 22));
+    QVERIFY(image.hasAlphaChannel());
+    for (const QPoint corner : { QPoint(0, 0), QPoint(21, 0), QPoint(0, 21), QPoint(21, 21) })
+        QCOMPARE(qAlpha(image.pixel(corner)), 0);
+    const QRgb centre = image.pixel(11, 11);
+    QCOMPARE(qAlpha(centre), 255);
+    QVERIFY(qGreen(centre) > qRed(centre) && qGreen(centre) > qBlue(centre));
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 22; ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            QVERIFY2(alpha == 0 || alpha == 255, "alpha is binary");
+        }
+
+    // The two-pixel margin is transparent, and the widest row (the head's base) is near the tip.
+    const QList<int> rows = opaquePerRow(image);
+    QCOMPARE(rows[0] + rows[1] + rows[20] + rows[21], 0);
+    const int widest = int(std::max_element(rows.begin(), rows.end()) - rows.begin());
+    QCOMPARE(widest < 11, pointsUp);
+    QVERIFY(rows[widest] >= 16);
+}
+
+void TestWindow::windowIconIsTheFace()
+{
+    const QImage icon(QStringLiteral(":/onecid/mainicon-32.png"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    QCOMPARE(icon.pixel(16, 8), qRgb(255, 255, 255));
+    QCOMPARE(qAlpha(icon.pixel(10, 11)), 0); // centre of an eye ring
+    QCOMPARE(icon.pixel(9, 11), qRgb(0, 0, 128));
+    QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>({ QSize(32, 32) }));
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
