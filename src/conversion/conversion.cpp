@@ -13,8 +13,10 @@ struct Piece {
     std::size_t len;
 };
 
-constexpr std::array<Piece, 5> guidPieces{{{1, 8}, {10, 4}, {15, 4}, {20, 4}, {25, 12}}};
-constexpr std::array<Piece, 5> internalPieces{{{1, 4}, {5, 12}, {17, 4}, {21, 4}, {25, 8}}};
+constexpr std::array<Piece, 5> guidPieces { { { 1, 8 }, { 10, 4 }, { 15, 4 }, { 20, 4 },
+    { 25, 12 } } };
+constexpr std::array<Piece, 5> internalPieces { { { 1, 4 }, { 5, 12 }, { 17, 4 }, { 21, 4 },
+    { 25, 8 } } };
 
 // Length in bytes of the well-formed UTF-8 sequence at the start of s, or 0 if none starts there.
 std::size_t utf8SequenceLength(std::string_view s)
@@ -44,14 +46,14 @@ std::size_t utf8SequenceLength(std::string_view s)
 }
 
 // Byte offsets of the first characters of a text; only the first `Count` characters are ever cut.
-template <std::size_t Count>
-class CharacterOffsets {
+template <std::size_t Count> class CharacterOffsets {
 public:
     explicit CharacterOffsets(std::string_view text)
     {
         const std::size_t prefix = std::min(text.size(), Count);
-        const bool ascii = std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool ascii
+            = std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix),
+                [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) {
             // Characters are bytes: positions need no table.
             chars_ = prefix;
@@ -75,9 +77,12 @@ public:
     }
 
 private:
-    std::size_t offset(std::size_t character) const { return decoded_ ? offsets_[character] : character; }
+    std::size_t offset(std::size_t character) const
+    {
+        return decoded_ ? offsets_[character] : character;
+    }
 
-    std::array<std::size_t, Count + 1> offsets_{};
+    std::array<std::size_t, Count + 1> offsets_ {};
     std::size_t chars_ = 0;
     bool decoded_ = false;
 };
@@ -88,7 +93,7 @@ std::array<std::string_view, N> cutPieces(std::string_view text, const std::arra
     const CharacterOffsets<Count> offsets(text);
     std::array<std::string_view, N> pieces;
     std::transform(layout.begin(), layout.end(), pieces.begin(),
-                   [&](Piece piece) { return offsets.cut(text, piece); });
+        [&](Piece piece) { return offsets.cut(text, piece); });
     return pieces;
 }
 

@@ -25,8 +25,8 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     // A fixed frame with system menu, minimise and close: no maximise, no help, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     // The description's geometry is the client area; the window's place is that of its frame.
     move(303, 147);

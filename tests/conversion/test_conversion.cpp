@@ -40,19 +40,19 @@ TEST_P(InternalToGuid, Converts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Facts, GuidToInternal,
-    testing::Values(
-        Case { "Sample", "a8370030-4881-94cd-11d9-f4f79f2cc0e1", "11d9f4f79f2cc0e194cd4881a8370030" },
+    testing::Values(Case { "Sample", "a8370030-4881-94cd-11d9-f4f79f2cc0e1",
+                        "11d9f4f79f2cc0e194cd4881a8370030" },
         Case { "UpperCaseKept", "A8370030-4881-94CD-11D9-F4F79F2CC0E1",
             "11D9F4F79F2CC0E194CD4881A8370030" },
-        Case { "Empty", "", "" },
-        Case { "ShortKeepsPiecesThatExist", "a8370030-48", "48a8370030" },
+        Case { "Empty", "", "" }, Case { "ShortKeepsPiecesThatExist", "a8370030-48", "48a8370030" },
         Case { "SeparatorsNeverRead", "a8370030x4881x94cdx11d9xf4f79f2cc0e1",
             "11d9f4f79f2cc0e194cd4881a8370030" },
         Case { "BracesShiftEveryCut", "{a8370030-4881-94cd-11d9-f4f79f2cc0e1}",
             "-11d-f4f79f2cc0e-94c-488{a837003" },
         Case { "TrailingIgnored", "a8370030-4881-94cd-11d9-f4f79f2cc0e1ffff",
             "11d9f4f79f2cc0e194cd4881a8370030" },
-        Case { "NoTrimming", " a8370030-4881-94cd-11d9-f4f79f2cc0e", "-11d-f4f79f2cc0e-94c-488 a837003" },
+        Case { "NoTrimming", " a8370030-4881-94cd-11d9-f4f79f2cc0e",
+            "-11d-f4f79f2cc0e-94c-488 a837003" },
         // Two-byte letters count as one character each, so the cuts fall between them.
         Case { "CyrillicCountsCharacters", "жжжжжжжж-ёёёё-щщщщ-юююю-яяяяяяяяяяяя",
             "ююююяяяяяяяяяяяящщщщёёёёжжжжжжжж" },
@@ -60,14 +60,15 @@ INSTANTIATE_TEST_SUITE_P(Facts, GuidToInternal,
             "ddddeeeeeeeeeeeeccccbbbb\U0001F600aaaaaaa" },
         // Bytes outside any well-formed sequence are characters of their own and come out as they
         // went in: a lone continuation byte, a truncated lead, an overlong form, a surrogate.
-        Case { "InvalidBytesKept", "\x80\xC3\xE0\x80\xC0\xAF\xED\xA0-\x80\x80\x80\x80-", "\x80\x80\x80\x80\x80\xC3\xE0\x80\xC0\xAF\xED\xA0" },
+        Case { "InvalidBytesKept", "\x80\xC3\xE0\x80\xC0\xAF\xED\xA0-\x80\x80\x80\x80-",
+            "\x80\x80\x80\x80\x80\xC3\xE0\x80\xC0\xAF\xED\xA0" },
         Case { "NulIsACharacter", std::string("\0a370030-4881-94cd-11d9-f4f79f2cc0e1", 36),
             std::string("11d9f4f79f2cc0e194cd4881\0a370030", 32) }),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(Facts, InternalToGuid,
-    testing::Values(
-        Case { "Sample", "11d9f4f79f2cc0e194cd4881a8370030", "a8370030-4881-94cd-11d9-f4f79f2cc0e1" },
+    testing::Values(Case { "Sample", "11d9f4f79f2cc0e194cd4881a8370030",
+                        "a8370030-4881-94cd-11d9-f4f79f2cc0e1" },
         Case { "UpperCaseKept", "11D9F4F79F2CC0E194CD4881A8370030",
             "A8370030-4881-94CD-11D9-F4F79F2CC0E1" },
         Case { "EmptyGivesSeparators", "", "----" },
@@ -77,8 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Facts, InternalToGuid,
         Case { "CyrillicCountsCharacters", "ююююяяяяяяяяяяяящщщщёёёёжжжжжжжж",
             "жжжжжжжж-ёёёё-щщщщ-юююю-яяяяяяяяяяяя" },
         // A truncated three-byte sequence is two characters, not a cut through one character.
-        Case { "TruncatedSequenceIsTwoCharacters", "\xE2\x82" "bcdefghijklmnopqrstuvwxyz01234",
-            "xyz01234-tuvw-pqrs-\xE2\x82" "bc-defghijklmno" }),
+        Case { "TruncatedSequenceIsTwoCharacters",
+            "\xE2\x82"
+            "bcdefghijklmnopqrstuvwxyz01234",
+            "xyz01234-tuvw-pqrs-\xE2\x82"
+            "bc-defghijklmno" }),
     caseName);
 
 TEST(Conversion, CutsNeverSplitACharacterAndLoseNoByte)

@@ -50,8 +50,7 @@ private slots:
     void windowIconIsTheFace();
 
 private:
-    template <typename T>
-    T *child(const char *name)
+    template <typename T> T *child(const char *name)
     {
         T *w = form->findChild<T *>(QLatin1String(name));
         if (!w)
@@ -79,8 +78,8 @@ void TestWindow::cleanup()
 
 void TestWindow::startsWithCaptionTextsAndFocus()
 {
-    QCOMPARE(form->windowTitle(),
-             QStringLiteral("Конвертация GUID во внутренний идентификатор 1C 8.0"));
+    QCOMPARE(
+        form->windowTitle(), QStringLiteral("Конвертация GUID во внутренний идентификатор 1C 8.0"));
     QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("GUID 1C"));
     QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("GUID "));
     QCOMPARE(edtGUIDx()->text(), QString());
@@ -132,7 +131,7 @@ void TestWindow::frameIsFixedWithoutMaximiseOrHelp()
 void TestWindow::tabOrderFollowsTheRows()
 {
     const QList<QWidget *> order { edtGUIDx(), edtGUID(), child<QWidget>("btn1"),
-                                   child<QWidget>("btn2"), edtGUIDx() };
+        child<QWidget>("btn2"), edtGUIDx() };
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -172,24 +171,24 @@ void TestWindow::convertsTypedText_data()
     QTestEventList upperCaseInternal;
     upperCaseInternal.addKeyClicks(QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030"));
 
-    QTest::newRow("up arrow on the sample") << "edtGUID" << none << "btn1" << sampleInternal
-                                            << sampleGuid;
+    QTest::newRow("up arrow on the sample")
+        << "edtGUID" << none << "btn1" << sampleInternal << sampleGuid;
     QTest::newRow("down arrow on the empty field")
-            << "edtGUIDx" << none << "btn2" << QString() << QStringLiteral("----");
-    QTest::newRow("up arrow on an emptied field") << "edtGUID" << clear << "btn1" << QString()
-                                                  << QString();
+        << "edtGUIDx" << none << "btn2" << QString() << QStringLiteral("----");
+    QTest::newRow("up arrow on an emptied field")
+        << "edtGUID" << clear << "btn1" << QString() << QString();
     QTest::newRow("upper case stays upper case")
-            << "edtGUID" << upperCaseGuid << "btn1"
-            << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
-            << QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1");
+        << "edtGUID" << upperCaseGuid << "btn1"
+        << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
+        << QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1");
     QTest::newRow("short GUID") << "edtGUID" << shortGuid << "btn1" << QStringLiteral("48a8370030")
                                 << QStringLiteral("a8370030-48");
     QTest::newRow("typed internal identifier")
-            << "edtGUIDx" << internal << "btn2" << sampleInternal << sampleGuid;
+        << "edtGUIDx" << internal << "btn2" << sampleInternal << sampleGuid;
     QTest::newRow("upper case internal identifier")
-            << "edtGUIDx" << upperCaseInternal << "btn2"
-            << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
-            << QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1");
+        << "edtGUIDx" << upperCaseInternal << "btn2"
+        << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
+        << QStringLiteral("A8370030-4881-94CD-11D9-F4F79F2CC0E1");
 }
 
 void TestWindow::convertsTypedText()
@@ -246,8 +245,10 @@ void TestWindow::arrowImages_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("pointsUp");
-    QTest::newRow("btn1 up") << "btn1" << ":/onecid/arrow_up.bmp" << true;
-    QTest::newRow("btn2 down") << "btn2" << ":/onecid/arrow_down.bmp" << false;
+    QTest::newRow("btn1 up") << "btn1"
+                             << ":/onecid/arrow_up.bmp" << true;
+    QTest::newRow("btn2 down") << "btn2"
+                               << ":/onecid/arrow_down.bmp" << false;
 }
 
 void TestWindow::arrowImages()
