@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Compiles the Windows resource script into a small PE and checks what the PE carries.
+
+Usage: check_resources.py RC ICON VERSION TINY_SOURCE WINDRES CXX WRESTOOL
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+ENGLISH_US, RUSSIAN = 1033, 1049
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+
+# Every resource but the single icons, whose numbers windres chooses.
+EXPECTED = {
+    (RT_GROUP_ICON, 'MAINICON', ENGLISH_US),
+    (RT_GROUP_ICON, 'APPICON', ENGLISH_US),
+    (RT_VERSION, '1', ENGLISH_US),
+    (RT_MANIFEST, '1', ENGLISH_US),
+    (RT_MANIFEST, '1', RUSSIAN),
+}
+
+ASM_V1 = '{urn:schemas-microsoft-com:asm.v1}'
+ASM_V3 = '{urn:schemas-microsoft-com:asm.v3}'
+COMMON_CONTROLS = {
+    'type': 'win32', 'name': 'Microsoft.Windows.Common-Controls', 'version': '6.0.0.0',
+    'processorArchitecture': '*', 'publicKeyToken': '6595b64144ccf1df', 'language': '*',
+}
+# Manifest language: the execution level it requests, None for none.
+EXECUTION_LEVEL = {ENGLISH_US: None, RUSSIAN: 'asInvoker'}
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run(*args):
+    return subprocess.run(args, check=True, capture_output=True).stdout
+
+
+def tool(name):
+    path = shutil.which(name)
+    if not path:
+        sys.exit(f'{name} not found: scripts/setup.sh installs it')
+    return path
+
+
+def listing(wrestool, exe):
+    """(type, name, language) of every resource, from lines like
+    --type=14 --name='MAINICON' --language=1033 [group_icon ...]"""
+    found = set()
+    for line in run(wrestool, '-l', exe).decode().splitlines():
+        fields = dict(f[2:].split('=', 1) for f in line.split() if f.startswith('--'))
+        found.add((int(fields['type']), fields['name'].strip("'"), int(fields['language'])))
+    return found
+
+
+def raw(wrestool, exe, kind, name, language):
+    return run(wrestool, '-x', '--raw', f'--type={kind}', f'--name={name}',
+               f'--language={language}', exe)
+
+
+def version_tree(data, offset=0):
+    """One node of a VS_VERSIONINFO tree: (key, value bytes, value type, children), and its end."""
+    length, value_length, value_type = struct.unpack_from('<HHH', data, offset)
+    end = offset + length
+    pos = offset + 6
+    key_end = pos
+    while data[key_end:key_end + 2] != b'\0\0':
+        key_end += 2
+    key = data[pos:key_end].decode('utf-16-le')
+    pos = (key_end + 2 + 3) & ~3
+    size = value_length * 2 if value_type == 1 else value_length
+    value = data[pos:pos + size]
+    pos = (pos + size + 3) & ~3
+    children = []
+    while pos < end:
+        child, pos = version_tree(data, pos)
+        children.append(child)
+        pos = (pos + 3) & ~3
+    return (key, value, value_type, children), end
+
+
+def check_version(record, version):
+    parts = [int(p) for p in version.split('.')]
+    (key, fixed, _, children), _ = version_tree(record)
+    check(key == 'VS_VERSION_INFO', f'version record key {key!r}')
+    signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from('<6I', fixed)
+    check(signature == 0xFEEF04BD, 'no VS_FIXEDFILEINFO in the version record')
+    wanted = (parts[0] << 16 | parts[1], parts[2] << 16 | parts[3])
+    check((file_ms, file_ls) == wanted, f'FILEVERSION {file_ms:#x},{file_ls:#x}')
+    check((product_ms, product_ls) == wanted, f'PRODUCTVERSION {product_ms:#x},{product_ls:#x}')
+
+    blocks = {child[0]: child for child in children}
+    check(set(blocks) == {'StringFileInfo', 'VarFileInfo'}, f'version blocks {sorted(blocks)}')
+    tables = blocks['StringFileInfo'][3]
+    check([t[0] for t in tables] == ['040904E4'], f'string tables {[t[0] for t in tables]}')
+    strings = {k: v.decode('utf-16-le').rstrip('\0') for k, v, _, _ in tables[0][3]}
+    for name in ('FileVersion', 'ProductVersion'):
+        check(strings.pop(name, None) == version, f'{name} is not "{version}"')
+    check(strings and not any(strings.values()), f'other strings not all empty: {strings}')
+    translation = blocks['VarFileInfo'][3][0]
+    check(translation[0] == 'Translation'
+          and struct.unpack('<HH', translation[1]) == (0x0409, 1252),
+          f'Translation {translation[1].hex()}')
+
+
+def check_manifest(text, language):
+    root = ET.fromstring(text)
+    check(root.tag == ASM_V1 + 'assembly', f'manifest {language}: root {root.tag}')
+    identities = [a.attrib for a in root.iter(ASM_V1 + 'assemblyIdentity')]
+    dependencies = [d.attrib for d in root.findall(
+        f'{ASM_V1}dependency/{ASM_V1}dependentAssembly/{ASM_V1}assemblyIdentity')]
+    check(len(identities) == 2 and dependencies == [COMMON_CONTROLS],
+          f'manifest {language}: dependencies {dependencies}')
+    levels = [e.get('level') for e in root.iter(ASM_V3 + 'requestedExecutionLevel')]
+    wanted = EXECUTION_LEVEL[language]
+    check(levels == ([wanted] if wanted else []), f'manifest {language}: execution level {levels}')
+
+
+def check_icons(wrestool, exe, icon_file):
+    with open(icon_file, 'rb') as f:
+        ico = f.read()
+    _, _, count = struct.unpack_from('<HHH', ico)
+    entry = struct.unpack_from('<BBBBHHII', ico, 6)
+    image = ico[entry[7]:entry[7] + entry[6]]
+    check(count == 1 and entry[:2] == (32, 32) and entry[5] == 24, 'mainicon.ico: not one 32x32x24')
+    for group in ('MAINICON', 'APPICON'):
+        data = raw(wrestool, exe, RT_GROUP_ICON, group, ENGLISH_US)
+        if not data:
+            check(False, f'{group}: no icon group')
+            continue
+        _, kind, members = struct.unpack_from('<HHH', data)
+        check(kind == 1 and members == 1, f'{group}: {members} images')
+        width, height, _, _, _, bits, size, number = struct.unpack_from('<BBBBHHIH', data, 6)
+        check((width, height, bits, size) == (32, 32, 24, len(image)),
+              f'{group}: {width}x{height}x{bits}, {size} bytes')
+        check(raw(wrestool, exe, RT_ICON, number, ENGLISH_US) == image,
+              f'{group}: image differs from mainicon.ico')
+
+
+def main():
+    rc, icon, version, source, windres, cxx, wrestool = sys.argv[1:]
+    windres, cxx, wrestool = tool(windres), tool(cxx), tool(wrestool)
+    with tempfile.TemporaryDirectory() as work:
+        obj, exe = os.path.join(work, 'onecid.res.o'), os.path.join(work, 'tiny.exe')
+        # UTF-8 code page, as the script is UTF-8 text.
+        subprocess.run([windres, '-c', '65001', '-O', 'coff', '-i', rc, '-o', obj], check=True)
+        subprocess.run([cxx, '-mwindows', source, obj, '-o', exe], check=True)
+
+        found = listing(wrestool, exe)
+        check({r for r in found if r[0] != RT_ICON} == EXPECTED,
+              f'resources: {sorted(found)}')
+        check_icons(wrestool, exe, icon)
+        check_version(raw(wrestool, exe, RT_VERSION, 1, ENGLISH_US), version)
+        for language in (ENGLISH_US, RUSSIAN):
+            check_manifest(raw(wrestool, exe, RT_MANIFEST, 1, language), language)
+
+    for message in failures:
+        print('FAIL:', message)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
