@@ -1,0 +1,96 @@
+# Install rules, the package config for other CMake projects, the desktop integration files and
+# the Debian package. Included at the end of the top-level CMakeLists.txt, after every target.
+option(ONECID_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
+if(NOT ONECID_INSTALL)
+    return()
+endif()
+
+include(CMakePackageConfigHelpers)
+
+set(ONECID_APP_ID io.github.onecid.Onecid)
+set(onecid_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/onecid)
+
+# The library, its header and the exported target onecid::conversion.
+install(TARGETS onecid_conversion EXPORT onecidTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/conversion/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT onecidTargets NAMESPACE onecid:: DESTINATION ${onecid_cmake_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/onecidConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/onecidConfig.cmake
+    INSTALL_DESTINATION ${onecid_cmake_dir})
+# Before 1.0 a minor release may change the interface.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/onecidConfigVersion.cmake
+    COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/onecidConfig.cmake ${PROJECT_BINARY_DIR}/onecidConfigVersion.cmake
+    DESTINATION ${onecid_cmake_dir})
+
+if(TARGET onecid)
+    install(TARGETS onecid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/onecid.1)
+        install(FILES ${PROJECT_SOURCE_DIR}/packaging/onecid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+endif()
+
+if(TARGET onecid-gui)
+    install(TARGETS onecid-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
+endif()
+
+# The menu entry, the AppStream metadata and the icons, all named by the one application id.
+if(TARGET onecid-gui AND UNIX AND NOT APPLE)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/${ONECID_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${ONECID_APP_ID}.metainfo.xml.in
+        ${PROJECT_BINARY_DIR}/packaging/${ONECID_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${ONECID_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+    set(icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/mainicon-32.png
+        DESTINATION ${icon_dir}/32x32/apps RENAME ${ONECID_APP_ID}.png)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icon.svg
+        DESTINATION ${icon_dir}/scalable/apps RENAME ${ONECID_APP_ID}.svg)
+
+    # The larger sizes are rendered from the SVG, which is drawn on the 32 x 32 icon's grid.
+    find_program(ONECID_RSVG_CONVERT rsvg-convert)
+    if(ONECID_RSVG_CONVERT)
+        set(icons)
+        foreach(size 48 64 128 256)
+            set(png ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}/${ONECID_APP_ID}.png)
+            add_custom_command(OUTPUT ${png}
+                COMMAND ${ONECID_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
+                        ${PROJECT_SOURCE_DIR}/packaging/icon.svg
+                DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icon.svg
+                COMMENT "Rendering the ${size}x${size} icon"
+                VERBATIM)
+            list(APPEND icons ${png})
+            install(FILES ${png} DESTINATION ${icon_dir}/${size}x${size}/apps)
+        endforeach()
+        add_custom_target(onecid_icons ALL DEPENDS ${icons})
+    else()
+        message(WARNING "rsvg-convert (Debian package librsvg2-bin) not found: "
+                        "only the 32x32 and the scalable icon will be installed")
+    endif()
+endif()
+
+# The Debian package: `cpack -G DEB` in the build folder.
+if(PROJECT_IS_TOP_LEVEL)
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGE_NAME onecid)
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_PACKAGE_VENDOR onecid)
+    set(CPACK_PACKAGE_CONTACT "onecid maintainers <maintainers@onecid.invalid>")
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+    set(CPACK_PACKAGE_DESCRIPTION
+        "onecid-gui is a one-window converter between the GUID text form and the 1C:Enterprise 8.0 \
+internal identifier; onecid converts whole columns of identifiers on the command line. The package \
+also holds the conversion as a C++ library for CMake projects (find_package(onecid)).")
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_STRIP_FILES ON)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    include(CPack)
+endif()
