@@ -1,0 +1,444 @@
+#include "converter.h"
+
+#include "onecid/conversion.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace onecid::cli {
+namespace {
+
+constexpr const char *kNotRecognised = "not a recognised identifier";
+constexpr const char *kNotGuid = "not a GUID";
+constexpr const char *kNotInternal = "not an internal identifier";
+constexpr const char *kTooLong = "longer than 65536 bytes";
+constexpr std::size_t kReportedCharacters = 80;
+
+bool IsBlankOnly(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), IsBlank);
+}
+
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(
+        s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Length of the well-formed UTF-8 sequence at the start of s, or 0 if none starts there.
+std::size_t Utf8Length(std::string_view s)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
+        return i < s.size() && at(i) >= lo && at(i) <= hi;
+    };
+    const unsigned lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return in(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return in(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) && in(2, 0x80, 0xBF)
+            ? 3
+            : 0;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return in(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) && in(2, 0x80, 0xBF)
+                && in(3, 0x80, 0xBF)
+            ? 4
+            : 0;
+    return 0;
+}
+
+void PutEscaped(Output &err, unsigned char byte)
+{
+    const char hex[] = "0123456789ABCDEF";
+    const char escaped[] = { '\\', 'x', hex[byte >> 4], hex[byte & 15] };
+    err.Append(escaped, sizeof escaped);
+}
+
+// The line end at p: "\n" or "\r\n"; returns its length, or 0 if there is none.
+inline std::size_t LineEnd(const char *p, const char *end)
+{
+    if (p < end && *p == '\n')
+        return 1;
+    return end - p >= 2 && p[0] == '\r' && p[1] == '\n' ? 2 : 0;
+}
+
+} // namespace
+
+LineConverter::LineConverter(const Options &options)
+    : options_(options)
+    , acceptGuid_(options.direction != Direction::ToGuid)
+    , acceptInternal_(options.direction != Direction::ToInternal)
+    , anyText_(options.direction != Direction::Auto && !options.strict && !options.inText
+          && !options.info)
+{
+}
+
+void LineConverter::Write(Identifier id, Output &out) const
+{
+    char *o = out.Reserve(kMaxIdentifierSize);
+    out.Commit(WriteIdentifier(id, options_.output, options_.letterCase, o));
+}
+
+const char *LineConverter::Convert(std::string_view input, Output &out) const
+{
+    if (input.size() > kMaxLine) {
+        if (anyText_)
+            return Convert(input.substr(0, kMaxLine), out);
+        out.Append(input);
+        return kTooLong;
+    }
+    if (options_.inText) {
+        ConvertInText(input, out);
+        return nullptr;
+    }
+    if (anyText_) {
+        ConvertByPosition(input, out);
+        return nullptr;
+    }
+    return ConvertById(input, out);
+}
+
+const char *LineConverter::ConvertById(std::string_view input, Output &out) const
+{
+    std::optional<Identifier> id;
+    if (options_.strict) {
+        const bool guid = options_.direction == Direction::ToInternal;
+        if (guid ? IsBareGuid(input) : IsBareInternal(input))
+            id = Identifier { guid ? Form::Guid : Form::Internal, input };
+        else {
+            out.Append(input);
+            return guid ? kNotGuid : kNotInternal;
+        }
+    } else {
+        id = RecogniseShape(input);
+        if (id && !(id->form == Form::Guid ? acceptGuid_ : acceptInternal_))
+            id.reset();
+        if (!id) {
+            out.Append(input);
+            return IsBlankOnly(input) ? nullptr : kNotRecognised;
+        }
+    }
+    if (options_.info) {
+        char *o = out.Reserve(kMaxInfoSize);
+        out.Commit(WriteInfo(*id, options_.letterCase, o));
+    } else {
+        Write(*id, out);
+    }
+    return nullptr;
+}
+
+void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
+{
+    const bool toInternal = options_.direction == Direction::ToInternal;
+    // Positions count characters; for an ASCII head (all that is cut) they are bytes.
+    const std::size_t head
+        = std::min<std::size_t>(input.size(), toInternal ? kGuidSize : kInternalSize);
+    if (!IsAscii(input.substr(0, head))) {
+        std::string result
+            = toInternal ? onecid::GuidToInternalId(input) : onecid::InternalIdToGuid(input);
+        ApplyCase(result.data(), result.data() + result.size(), options_.letterCase);
+        out.Append(result);
+        return;
+    }
+    const auto cut = [&](std::size_t pos, std::size_t len) {
+        return pos - 1 >= head ? std::string_view()
+                               : input.substr(pos - 1, std::min(len, head - (pos - 1)));
+    };
+    char *o = out.Reserve(kMaxIdentifierSize);
+    char *p = o;
+    const auto put = [&](std::string_view piece) {
+        std::memcpy(p, piece.data(), piece.size());
+        p += piece.size();
+    };
+    if (toInternal) {
+        put(cut(20, 4));
+        put(cut(25, 12));
+        put(cut(15, 4));
+        put(cut(10, 4));
+        put(cut(1, 8));
+    } else {
+        put(cut(25, 8));
+        *p++ = '-';
+        put(cut(21, 4));
+        *p++ = '-';
+        put(cut(17, 4));
+        *p++ = '-';
+        put(cut(1, 4));
+        *p++ = '-';
+        put(cut(5, 12));
+    }
+    ApplyCase(o, p, options_.letterCase);
+    out.Commit(static_cast<std::size_t>(p - o));
+}
+
+void LineConverter::ConvertInText(std::string_view input, Output &out) const
+{
+    const char *const begin = input.data();
+    const char *const end = begin + input.size();
+    const char *copied = begin;
+    const char *p = begin;
+    while (p < end) {
+        if (!IsWordChar(*p)) {
+            ++p;
+            continue;
+        }
+        const char *const run = p;
+        while (p < end && IsWordChar(*p))
+            ++p;
+        const std::size_t size = static_cast<std::size_t>(p - run);
+        const char *from = run;
+        std::optional<Identifier> id;
+        if (size == 8 && acceptGuid_ && end - run >= 36 && IsGuid36(run)
+            && (end - run == 36 || !IsWordChar(run[36]))) {
+            id = Identifier { Form::Guid, { run, kGuidSize } };
+            p = run + kGuidSize;
+        } else if (!acceptInternal_) {
+        } else if (size == 32 && IsHex32(run)) {
+            id = Identifier { Form::Internal, { run, kInternalSize } };
+        } else if (size == 34 && run[0] == '0' && (run[1] | 0x20) == 'x' && IsHex32(run + 2)) {
+            id = Identifier { Form::Internal, { run + 2, kInternalSize } };
+        } else if (size == 33 && (run[0] | 0x20) == 'x' && run > begin && run[-1] == '\\'
+            && (run - 1 == begin || !IsWordChar(run[-2])) && IsHex32(run + 1)) {
+            id = Identifier { Form::Internal, { run + 1, kInternalSize } };
+            from = run - 1;
+        }
+        if (id) {
+            out.Append(copied, static_cast<std::size_t>(from - copied));
+            Write(*id, out);
+            copied = p;
+        }
+    }
+    out.Append(copied, static_cast<std::size_t>(end - copied));
+}
+
+const char *LineConverter::ConvertCanonicalRun(
+    const char *p, const char *end, Output &out, std::uint64_t &lines) const
+{
+    if (options_.info)
+        return p;
+    const bool plain
+        = options_.output == OutputForm::Other && options_.letterCase == LetterCase::AsTyped;
+    for (;;) {
+        std::size_t endSize;
+        if (acceptGuid_ && end - p > 36 && (endSize = LineEnd(p + 36, end)) != 0 && IsGuid36(p)) {
+            char *o = out.Reserve(kMaxIdentifierSize + 2);
+            std::size_t size = kInternalSize;
+            if (plain)
+                ShuffleToInternal(p, o);
+            else
+                size = WriteIdentifier(
+                    { Form::Guid, { p, kGuidSize } }, options_.output, options_.letterCase, o);
+            std::memcpy(o + size, p + 36, endSize);
+            out.Commit(size + endSize);
+            p += 36 + endSize;
+        } else if (acceptInternal_ && end - p > 32 && (endSize = LineEnd(p + 32, end)) != 0
+            && IsHex32(p)) {
+            char *o = out.Reserve(kMaxIdentifierSize + 2);
+            std::size_t size = kGuidSize;
+            if (plain)
+                ShuffleToGuid(p, o);
+            else
+                size = WriteIdentifier({ Form::Internal, { p, kInternalSize } }, options_.output,
+                    options_.letterCase, o);
+            std::memcpy(o + size, p + 32, endSize);
+            out.Commit(size + endSize);
+            p += 32 + endSize;
+        } else {
+            return p;
+        }
+        ++lines;
+    }
+}
+
+void Reporter::Report(
+    const char *unit, std::uint64_t number, const char *what, std::string_view input)
+{
+    reported_ = true;
+    char head[96];
+    const int size = std::snprintf(head, sizeof head, "onecid: %s %llu: %s: ", unit,
+        static_cast<unsigned long long>(number), what);
+    err_.Append(head, static_cast<std::size_t>(size));
+    for (std::size_t shown = 0; shown < kReportedCharacters && !input.empty(); ++shown) {
+        const std::size_t length = Utf8Length(input);
+        const auto byte = static_cast<unsigned char>(input[0]);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            PutEscaped(err_, byte);
+            input.remove_prefix(1);
+        } else {
+            err_.Append(input.data(), length);
+            input.remove_prefix(length);
+        }
+    }
+    err_.Put('\n');
+}
+
+int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+{
+    constexpr std::size_t kBlock = 256 * 1024;
+    // A pending unfinished line holds at most kMaxLine bytes and a CR; more makes it a long line.
+    constexpr std::size_t kPending = kMaxLine + 1;
+    const std::unique_ptr<char[]> buffer(new char[kPending + kBlock]);
+    char *const base = buffer.get();
+    std::size_t have = 0;
+    std::uint64_t line = 0;
+    // While in a long line: its bytes are written through, or (for any-text conversion) dropped
+    // after its head was converted, and only whether it ends in CR LF matters.
+    bool inLong = false;
+    bool lastWasCr = false;
+
+    const auto finishLong = [&](const char *from, const char *lf) {
+        if (converter.ConvertsAnyText()) {
+            if (lf > from)
+                lastWasCr = lf[-1] == '\r';
+            if (lastWasCr)
+                out.Put('\r');
+            out.Put('\n');
+        } else {
+            out.Append(from, static_cast<std::size_t>(lf + 1 - from));
+        }
+        inLong = false;
+    };
+    const auto continueLong = [&](const char *from, const char *to) {
+        if (to == from)
+            return;
+        if (converter.ConvertsAnyText())
+            lastWasCr = to[-1] == '\r';
+        else
+            out.Append(from, static_cast<std::size_t>(to - from));
+    };
+    const auto startLong = [&](const char *from, const char *to) {
+        ++line;
+        const std::string_view head(from, static_cast<std::size_t>(to - from));
+        if (converter.ConvertsAnyText()) {
+            converter.Convert(head.substr(0, kMaxLine), out);
+            lastWasCr = to[-1] == '\r';
+        } else {
+            out.Append(head);
+            reporter.Report("line", line, kTooLong, head);
+        }
+        inLong = true;
+    };
+
+    for (;;) {
+        const long got = in.Read(base + have, kPending + kBlock - have);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            out.Flush();
+            char message[256];
+            const int size = std::snprintf(
+                message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
+            reporter.Stream().Append(message, static_cast<std::size_t>(size));
+            return kExitFailure;
+        }
+        if (got == 0)
+            break;
+        have += static_cast<std::size_t>(got);
+        const char *p = base;
+        const char *const end = base + have;
+        if (inLong) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', have));
+            if (lf == nullptr) {
+                continueLong(p, end);
+                have = 0;
+                continue;
+            }
+            finishLong(p, lf);
+            p = lf + 1;
+        }
+        for (;;) {
+            p = converter.ConvertCanonicalRun(p, end, out, line);
+            const char *lf = static_cast<const char *>(
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (lf == nullptr)
+                break;
+            ++line;
+            std::size_t size = static_cast<std::size_t>(lf - p);
+            const bool cr = size > 0 && p[size - 1] == '\r';
+            size -= cr;
+            if (const char *what = converter.Convert({ p, size }, out))
+                reporter.Report("line", line, what, { p, size });
+            if (cr)
+                out.Put('\r');
+            out.Put('\n');
+            p = lf + 1;
+        }
+        const std::size_t rest = static_cast<std::size_t>(end - p);
+        if (rest > kPending) {
+            startLong(p, end);
+            have = 0;
+        } else {
+            std::memmove(base, p, rest);
+            have = rest;
+        }
+        reporter.Stream().Flush();
+        if (out.Failed())
+            return kExitFailure;
+    }
+    if (have > 0 && !inLong) {
+        // A last line without LF keeps a trailing CR as its own.
+        ++line;
+        if (const char *what = converter.Convert({ base, have }, out))
+            reporter.Report("line", line, what, { base, have });
+    }
+    return kExitConverted;
+}
+
+int ConvertArguments(const LineConverter &converter, const std::vector<std::string> &ids,
+    Output &out, Reporter &reporter)
+{
+    std::uint64_t number = 0;
+    for (const std::string &id : ids) {
+        ++number;
+        if (const char *what = converter.Convert(id, out))
+            reporter.Report("argument", number, what, id);
+        out.Put('\n');
+    }
+    return kExitConverted;
+}
+
+int Run(int argc, char **argv, ByteSource &in, ByteSink &outSink, ByteSink &errSink)
+{
+    Output err(errSink);
+    const Command command = ParseCommandLine(argc, argv);
+    switch (command.action) {
+    case Command::Help:
+    case Command::Version: {
+        Output out(outSink);
+        out.Append(command.action == Command::Help ? UsageText() : VersionText());
+        return out.Flush() ? kExitConverted : kExitFailure;
+    }
+    case Command::UsageError:
+        err.Append("onecid: ");
+        err.Append(command.error);
+        err.Append("\nTry 'onecid --help' for more information.\n");
+        err.Flush();
+        return kExitFailure;
+    case Command::Convert:
+        break;
+    }
+    const LineConverter converter(command.options);
+    Output out(outSink);
+    Reporter reporter(err);
+    int status = command.options.ids.empty()
+        ? ConvertStream(converter, in, out, reporter)
+        : ConvertArguments(converter, command.options.ids, out, reporter);
+    if (!out.Flush()) {
+        char message[256];
+        const int size = std::snprintf(
+            message, sizeof message, "onecid: write error: %s\n", std::strerror(out.Error()));
+        err.Append(message, static_cast<std::size_t>(size));
+        status = kExitFailure;
+    }
+    if (status == kExitConverted && reporter.Reported())
+        status = kExitReported;
+    err.Flush();
+    return status;
+}
+
+} // namespace onecid::cli

@@ -1,0 +1,160 @@
+#include "options.h"
+
+#include <cstring>
+#include <getopt.h>
+
+#ifndef ONECID_VERSION
+#error "ONECID_VERSION must be defined by the build"
+#endif
+
+namespace onecid::cli {
+namespace {
+
+enum LongOnly { kOptInfo = 256, kOptUpper, kOptLower, kOptVersion };
+
+constexpr option kLongOptions[] = {
+    { "to-internal", no_argument, nullptr, 'i' },
+    { "to-guid", no_argument, nullptr, 'g' },
+    { "auto", no_argument, nullptr, 'a' },
+    { "strict", no_argument, nullptr, 's' },
+    { "in-text", no_argument, nullptr, 't' },
+    { "output", required_argument, nullptr, 'o' },
+    { "info", no_argument, nullptr, kOptInfo },
+    { "upper", no_argument, nullptr, kOptUpper },
+    { "lower", no_argument, nullptr, kOptLower },
+    { "help", no_argument, nullptr, 'h' },
+    { "version", no_argument, nullptr, kOptVersion },
+    { nullptr, 0, nullptr, 0 },
+};
+
+bool ParseOutputForm(const char *name, OutputForm &form)
+{
+    static constexpr struct {
+        const char *name;
+        OutputForm form;
+    } kForms[] = {
+        { "other", OutputForm::Other },
+        { "guid", OutputForm::Guid },
+        { "internal", OutputForm::Internal },
+        { "mssql", OutputForm::MsSql },
+        { "pg", OutputForm::Pg },
+    };
+    for (const auto &entry : kForms)
+        if (std::strcmp(name, entry.name) == 0) {
+            form = entry.form;
+            return true;
+        }
+    return false;
+}
+
+Command Error(std::string message)
+{
+    Command command;
+    command.action = Command::UsageError;
+    command.error = std::move(message);
+    return command;
+}
+
+} // namespace
+
+Command ParseCommandLine(int argc, char **argv)
+{
+    Command command;
+    Options &options = command.options;
+    bool outputGiven = false;
+    opterr = 0;
+    optind = 1;
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":igasto:h", kLongOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'i':
+            options.direction = Direction::ToInternal;
+            break;
+        case 'g':
+            options.direction = Direction::ToGuid;
+            break;
+        case 'a':
+            options.direction = Direction::Auto;
+            break;
+        case 's':
+            options.strict = true;
+            break;
+        case 't':
+            options.inText = true;
+            break;
+        case 'o':
+            if (!ParseOutputForm(optarg, options.output))
+                return Error(std::string("unknown output form '") + optarg
+                    + "' (other, guid, internal, mssql, pg)");
+            outputGiven = true;
+            break;
+        case kOptInfo:
+            options.info = true;
+            break;
+        case kOptUpper:
+            options.letterCase = LetterCase::Upper;
+            break;
+        case kOptLower:
+            options.letterCase = LetterCase::Lower;
+            break;
+        case 'h':
+            command.action = Command::Help;
+            return command;
+        case kOptVersion:
+            command.action = Command::Version;
+            return command;
+        case ':':
+            return Error(std::string("option '") + argv[optind - 1] + "' needs an argument");
+        default:
+            // getopt_long names an unknown short option in optopt, an unknown long one not at all.
+            if (optopt != 0 && optopt < 256)
+                return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            return Error(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
+    }
+    const bool fixed = options.direction != Direction::Auto;
+    if (outputGiven && fixed)
+        return Error("--output cannot be combined with --to-internal or --to-guid");
+    if (options.strict && !fixed)
+        return Error("--strict needs --to-internal or --to-guid");
+    if (options.info && (options.inText || outputGiven))
+        return Error("--info cannot be combined with --in-text or --output");
+    for (int i = optind; i < argc; ++i)
+        options.ids.emplace_back(argv[i]);
+    return command;
+}
+
+const char *UsageText()
+{
+    return "usage: onecid [OPTION]... [ID]...\n"
+           "Converts each ID, or each line of standard input, between a GUID\n"
+           "(a8370030-4881-94cd-11d9-f4f79f2cc0e1) and the 1C:Enterprise 8 internal\n"
+           "identifier (11d9f4f79f2cc0e194cd4881a8370030), one output line per input.\n"
+           "\n"
+           "  -a, --auto          recognise each input by its shape (default): GUID, {GUID},\n"
+           "                      urn:uuid:GUID, 32 hex digits, 0x..., \\x..., N:GUID, N:hex,\n"
+           "                      e1cib/...?ref=hex links\n"
+           "  -i, --to-internal   treat every input as a GUID\n"
+           "  -g, --to-guid       treat every input as an internal identifier\n"
+           "  -s, --strict        with -i or -g: report inputs that are not of that form\n"
+           "  -t, --in-text       replace every identifier found in the text\n"
+           "  -o, --output=FORM   other (default), guid, internal, mssql (0x...) or pg (\\x...)\n"
+           "      --info          describe each identifier: forms, version, variant, time\n"
+           "      --upper         write identifiers in upper case\n"
+           "      --lower         write identifiers in lower case\n"
+           "  -h, --help          print this help and exit\n"
+           "      --version       print the version and exit\n"
+           "\n"
+           "Inputs that cannot be converted are written unchanged and reported on standard\n"
+           "error. Exit status: 0 if every input converted, 1 if some input was reported,\n"
+           "2 on a usage, read or write error.\n";
+}
+
+const char *VersionText()
+{
+    return "onecid " ONECID_VERSION "\n";
+}
+
+} // namespace onecid::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "identifier.h"
+
+#include <string>
+#include <vector>
+
+namespace onecid::cli {
+
+/// Exit statuses of `onecid`.
+enum ExitStatus : int {
+    kExitConverted = 0, ///< every input converted
+    kExitReported = 1, ///< some input was reported
+    kExitFailure = 2, ///< usage, read or write error
+};
+
+enum class Direction { Auto, ToInternal, ToGuid };
+
+struct Options {
+    Direction direction = Direction::Auto;
+    bool strict = false;
+    bool inText = false;
+    bool info = false;
+    OutputForm output = OutputForm::Other;
+    LetterCase letterCase = LetterCase::AsTyped;
+    std::vector<std::string> ids;
+};
+
+/// What the command line asks for.
+struct Command {
+    enum Action { Convert, Help, Version, UsageError } action = Convert;
+    Options options;
+    std::string error; ///< for UsageError: the message, without the program name
+};
+
+Command ParseCommandLine(int argc, char **argv);
+
+const char *UsageText();
+const char *VersionText();
+
+} // namespace onecid::cli
