@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Cross-builds the library and the command-line tool for 32-bit Windows with mingw-w64 and checks
+# the PE files: 32-bit, console subsystem, no DLLs beyond the ones Windows has, the resources.
+#   check_mingw.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+
+source=$1 work=$2
+objdump=i686-w64-mingw32-objdump
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$work"
+cmake -S "$source" -B "$work" -G Ninja --toolchain "$source/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DONECID_GUI=OFF -DONECID_TESTS=OFF -DONECID_BENCH=OFF >"$work.log" ||
+    { cat "$work.log" >&2; fail configure; }
+targets=(onecid_conversion)
+[ -f "$source/src/cli/CMakeLists.txt" ] && targets+=(onecid)
+cmake --build "$work" --target "${targets[@]}" >>"$work.log" || { cat "$work.log" >&2; fail build; }
+
+lib=$(find "$work" -name 'libonecid_conversion.a')
+$objdump -f "$lib" | grep -q 'file format pe-i386' || fail "$lib holds no i386 objects"
+
+if [[ " ${targets[*]} " == *" onecid "* ]]; then
+    exe=$(find "$work" -name onecid.exe)
+    headers=$($objdump -p "$exe")
+    grep -q 'file format pei-i386' <<<"$headers" || fail "$exe is not a 32-bit PE"
+    grep -Eq '^Subsystem[[:space:]]+0*3[[:space:]]' <<<"$headers" || fail "$exe is not a console program"
+    # Standalone: only DLLs that every Windows has, none of the mingw runtime's.
+    dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
+    for dll in $dlls; do
+        case $dll in
+        kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | api-ms-win-*) ;;
+        *) fail "$exe needs $dll" ;;
+        esac
+    done
+    if wrestool -l "$exe" 2>/dev/null | grep -q .; then
+        resources=$(wrestool -l "$exe")
+        grep -q -- '--type=16' <<<"$resources" || fail "$exe has resources but no version record"
+        wrestool -x --type=16 "$exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' |
+            grep -qF 0.0.0.1 || fail "the version record of $exe does not say 0.0.0.1"
+    fi
+    echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, PE32 console, standalone"
+fi
+echo "$(basename "$lib"): i386 objects"
