@@ -14,6 +14,8 @@ packages=(
     binutils-mingw-w64-i686 g++-mingw-w64-i686 icoutils
     # benchmarks
     time
+    # packaging: icons, the .deb and its checks
+    librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
 )
 
 missing=()
