@@ -76,6 +76,13 @@ def check_placement(session, window):
     check('frame position',
           (int(frame['Absolute upper-left X']), int(frame['Absolute upper-left Y'])), (303, 147))
     check('client area', (int(client['Width']), int(client['Height'])), (624, 94))
+    # What the window manager offers for the window: minimise and close, but no maximise or resize.
+    actions = set(session.run('xprop', '-id', str(window.id), '_NET_WM_ALLOWED_ACTIONS')
+                  .split('=', 1)[-1].replace(',', ' ').split())
+    offered = {a: f'_NET_WM_ACTION_{a}' in actions
+               for a in ('MINIMIZE', 'CLOSE', 'MAXIMIZE_HORZ', 'MAXIMIZE_VERT', 'RESIZE')}
+    check('actions offered', offered, {'MINIMIZE': True, 'CLOSE': True, 'MAXIMIZE_HORZ': False,
+                                       'MAXIMIZE_VERT': False, 'RESIZE': False})
 
 
 def one_copy(session, exe, home, cwd):

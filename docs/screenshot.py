@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Takes docs/window.png: the converter window, with its frame, after a click on the up arrow.
+
+Usage: docs/screenshot.py PATH_TO_ONECID_GUI [OUTPUT_PNG]
+Runs in a private Xvfb with openbox (tests/x11/xsession.py); needs ImageMagick's import.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.join(here, '..', 'tests', 'x11'))
+from xsession import App, XSession, make_home  # noqa: E402
+
+BTN1_CENTRE = (605, 60)  # the up arrow of the GUID row, in the client area
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, 'window.png'))
+    with XSession() as session, tempfile.TemporaryDirectory() as home:
+        make_home(home)
+        app = App(session, exe, home, home)
+        try:
+            window = app.window()
+            session.activate(window)
+            # Both fields filled, and the focus on a button rather than a blinking text cursor.
+            session.click(window, *BTN1_CENTRE)
+            session.run('xdotool', 'mousemove', '0', '0')
+            frame = str(session.frame(window))
+
+            def capture():
+                # No time stamps in the file, so that the same window gives the same bytes.
+                return subprocess.run(['import', '-window', frame, '-define',
+                                       'png:exclude-chunks=date,time', '-strip', 'png:-'],
+                                      env=session.env, check=True, capture_output=True,
+                                      timeout=60).stdout
+
+            # The window is repainted after the click at its own pace: take it once it is still.
+            shots = [capture()]
+            while len(shots) < 20 and (len(shots) < 2 or shots[-1] != shots[-2]):
+                time.sleep(0.1)
+                shots.append(capture())
+            with open(out, 'wb') as f:
+                f.write(shots[-1])
+            session.activate(window)
+            session.key('alt+F4')
+            app.wait()
+        finally:
+            app.kill()
+
+
+if __name__ == '__main__':
+    main()
