@@ -15,6 +15,16 @@ install(TARGETS onecid_conversion EXPORT onecidTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the .deb) keeps the archive's symbols but drops its debug info, whose paths
+# name the build machine's trees, as Debian's dh_strip does.
+if(CMAKE_STRIP)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:onecid_conversion>\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/conversion/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT onecidTargets NAMESPACE onecid:: DESTINATION ${onecid_cmake_dir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/onecidConfig.cmake.in

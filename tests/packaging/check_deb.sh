@@ -35,6 +35,9 @@ for check in desktop metainfo; do "$here/check_installed.sh" "$check" "$root"; d
 for exe in "$root"/usr/bin/*; do
     file -b "$exe" | grep -q ', stripped' || fail "$exe is not stripped"
 done
+# No installed file may refer to the source or build tree (a run path, a config file's path).
+leaks=$(grep -rlF -e "$(readlink -f "$source")" -e "$(readlink -f "$build")" "$root" || true)
+[ -z "$leaks" ] || fail "files that name the build machine's trees: $leaks"
 
 if [ "${ONECID_CLI:-0}" = 1 ]; then
     "$here/check_installed.sh" manpage "$root"
