@@ -17,3 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Link the C and C++ runtimes in, so that an .exe runs on a Windows without the mingw DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# The resource script is UTF-8.
+set(CMAKE_RC_FLAGS_INIT "-c 65001")

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the library and the command-line tool for 32-bit Windows with mingw-w64 and checks
 # the PE files: 32-bit, console subsystem, no DLLs beyond the ones Windows has, the resources.
-#   check_mingw.sh SOURCE_DIR WORK_DIR
+#   check_mingw.sh SOURCE_DIR WORK_DIR VERSION
 set -euo pipefail
 
-source=$1 work=$2
+source=$1 work=$2 version=$3
 objdump=i686-w64-mingw32-objdump
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -34,9 +34,13 @@ if [[ " ${targets[*]} " == *" onecid "* ]]; then
     done
     if wrestool -l "$exe" 2>/dev/null | grep -q .; then
         resources=$(wrestool -l "$exe")
-        grep -q -- '--type=16' <<<"$resources" || fail "$exe has resources but no version record"
-        wrestool -x --type=16 "$exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' |
-            grep -qF 0.0.0.1 || fail "the version record of $exe does not say 0.0.0.1"
+        for resource in '--type=16 --name=1 --language=1033' '--type=24 --name=1 --language=1033' \
+            '--type=24 --name=1 --language=1049'; do
+            grep -q -- "$resource" <<<"$resources" || fail "$exe lacks the resource $resource"
+        done
+        # The version record's strings are UTF-16: drop the zero bytes to find the version.
+        wrestool -x --raw --type=16 "$exe" | tr -d '\0' | grep -aqF "$version" ||
+            fail "the version record of $exe does not say $version"
     fi
     echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, PE32 console, standalone"
 fi
