@@ -68,12 +68,68 @@ inline std::size_t LineEnd(const char *p, const char *end)
 
 } // namespace
 
+namespace {
+
+// The portable loop; the same as the AVX2 one in plain_run_avx2.cpp.
+template <bool kGuid, bool kInternal>
+void PortableRun(PlainRun &run, const char *end, const char *outLimit)
+{
+    const char *p = run.in;
+    char *o = run.out;
+    std::uint64_t lines = 0;
+    while (o + 37 <= outLimit && end - p >= 37) {
+        if (kInternal && p[32] == '\n') {
+            if (!IsHex32(p))
+                break;
+            ShuffleToGuid(p, o);
+            o[36] = '\n';
+            o += 37;
+            p += 33;
+        } else if (kGuid && p[36] == '\n' && IsGuid36(p)) {
+            ShuffleToInternal(p, o);
+            o[32] = '\n';
+            o += 33;
+            p += 37;
+        } else {
+            break;
+        }
+        ++lines;
+    }
+    run.in = p;
+    run.out = o;
+    run.lines += lines;
+}
+
+bool HasAvx2()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal)
+{
+    if (options.info || options.output != OutputForm::Other
+        || options.letterCase != LetterCase::AsTyped)
+        return nullptr;
+    if (const PlainRunFunction avx2 = HasAvx2() ? Avx2PlainRun(guid, internal) : nullptr)
+        return avx2;
+    if (guid && internal)
+        return PortableRun<true, true>;
+    return guid ? PortableRun<true, false> : PortableRun<false, true>;
+}
+
+} // namespace
+
 LineConverter::LineConverter(const Options &options)
     : options_(options)
     , acceptGuid_(options.direction != Direction::ToGuid)
     , acceptInternal_(options.direction != Direction::ToInternal)
     , anyText_(options.direction != Direction::Auto && !options.strict && !options.inText
           && !options.info)
+    , plainRun_(ChoosePlainRun(options, acceptGuid_, acceptInternal_))
 {
 }
 
@@ -220,36 +276,48 @@ const char *LineConverter::ConvertCanonicalRun(
 {
     if (options_.info)
         return p;
-    const bool plain
-        = options_.output == OutputForm::Other && options_.letterCase == LetterCase::AsTyped;
     for (;;) {
+        if (plainRun_) {
+            constexpr std::size_t kChunk = 64 * 1024;
+            for (;;) {
+                PlainRun run { p, out.Reserve(kChunk), lines };
+                const char *const limit = run.out + kChunk;
+                char *const start = run.out;
+                plainRun_(run, end, limit);
+                out.Commit(static_cast<std::size_t>(run.out - start));
+                p = run.in;
+                lines = run.lines;
+                // The loop stops early only at a line it does not take.
+                if (run.out + 37 <= limit)
+                    break;
+            }
+        }
+        // Other forms and CR LF line ends take the same shapes one line at a time.
         std::size_t endSize;
+        const char *o = nullptr;
+        std::size_t size = 0;
         if (acceptGuid_ && end - p > 36 && (endSize = LineEnd(p + 36, end)) != 0 && IsGuid36(p)) {
-            char *o = out.Reserve(kMaxIdentifierSize + 2);
-            std::size_t size = kInternalSize;
-            if (plain)
-                ShuffleToInternal(p, o);
-            else
-                size = WriteIdentifier(
-                    { Form::Guid, { p, kGuidSize } }, options_.output, options_.letterCase, o);
-            std::memcpy(o + size, p + 36, endSize);
-            out.Commit(size + endSize);
-            p += 36 + endSize;
+            char *w = out.Reserve(kMaxIdentifierSize + 2);
+            size = WriteIdentifier(
+                { Form::Guid, { p, kGuidSize } }, options_.output, options_.letterCase, w);
+            o = w;
+            p += kGuidSize;
         } else if (acceptInternal_ && end - p > 32 && (endSize = LineEnd(p + 32, end)) != 0
             && IsHex32(p)) {
-            char *o = out.Reserve(kMaxIdentifierSize + 2);
-            std::size_t size = kGuidSize;
-            if (plain)
-                ShuffleToGuid(p, o);
-            else
-                size = WriteIdentifier({ Form::Internal, { p, kInternalSize } }, options_.output,
-                    options_.letterCase, o);
-            std::memcpy(o + size, p + 32, endSize);
-            out.Commit(size + endSize);
-            p += 32 + endSize;
+            char *w = out.Reserve(kMaxIdentifierSize + 2);
+            size = WriteIdentifier(
+                { Form::Internal, { p, kInternalSize } }, options_.output, options_.letterCase, w);
+            o = w;
+            p += kInternalSize;
         } else {
             return p;
         }
+        char *w = const_cast<char *>(o) + size;
+        w[0] = *p;
+        if (endSize == 2)
+            w[1] = p[1];
+        out.Commit(size + endSize);
+        p += endSize;
         ++lines;
     }
 }

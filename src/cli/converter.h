@@ -3,6 +3,7 @@
 #include "identifier.h"
 #include "io.h"
 #include "options.h"
+#include "plain_run.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,7 @@ private:
     bool acceptGuid_;
     bool acceptInternal_;
     bool anyText_;
+    PlainRunFunction plainRun_;
 };
 
 /// Writes "onecid: line N: what: input" reports to an output.

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace onecid::cli {
 namespace {
 
@@ -14,41 +10,6 @@ constexpr std::string_view kUrnPrefix = "urn:uuid:";
 constexpr std::string_view kRefMarker = "?ref=";
 constexpr std::string_view kLinkPrefix = "e1cib/";
 constexpr std::string_view kSchemePrefix = "e1c://";
-
-#if defined(__SSE2__)
-// 0xFF in every lane holding a hexadecimal digit; bytes from 0x80 up compare as negative.
-inline __m128i HexLanes(__m128i x)
-{
-    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-    const __m128i digit = _mm_and_si128(
-        _mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-        _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
-    return _mm_or_si128(digit, letter);
-}
-
-inline __m128i Load(const char *p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
-
-// Lanes that must hold "-" are 0xFF in dashes, the others must hold hexadecimal digits.
-inline bool Matches(__m128i x, __m128i dashes)
-{
-    const __m128i isDash = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
-    const __m128i ok
-        = _mm_or_si128(_mm_andnot_si128(dashes, HexLanes(x)), _mm_and_si128(dashes, isDash));
-    return _mm_movemask_epi8(ok) == 0xFFFF;
-}
-#endif
-
-[[maybe_unused]] bool AllHex(const char *p, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        if (!IsHexDigit(p[i]))
-            return false;
-    return true;
-}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
@@ -165,53 +126,6 @@ char *PutTime(char *out, std::uint64_t ticks)
 }
 
 } // namespace
-
-bool IsHex32(const char *p)
-{
-#if defined(__SSE2__)
-    const __m128i ok = _mm_and_si128(HexLanes(Load(p)), HexLanes(Load(p + 16)));
-    return _mm_movemask_epi8(ok) == 0xFFFF;
-#else
-    return AllHex(p, kInternalSize);
-#endif
-}
-
-bool IsGuid36(const char *p)
-{
-#if defined(__SSE2__)
-    // Three overlapping loads cover bytes 0-15, 16-31 and 20-35; dashes sit at 8, 13, 18 and 23.
-    const __m128i dashesA = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0);
-    const __m128i dashesB = _mm_setr_epi8(0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i dashesC = _mm_setr_epi8(0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    return Matches(Load(p), dashesA) && Matches(Load(p + 16), dashesB)
-        && Matches(Load(p + 20), dashesC);
-#else
-    return p[8] == '-' && p[13] == '-' && p[18] == '-' && p[23] == '-' && AllHex(p, 8)
-        && AllHex(p + 9, 4) && AllHex(p + 14, 4) && AllHex(p + 19, 4) && AllHex(p + 24, 12);
-#endif
-}
-
-void ShuffleToInternal(const char *guid, char *out)
-{
-    std::memcpy(out, guid + 19, 4);
-    std::memcpy(out + 4, guid + 24, 12);
-    std::memcpy(out + 16, guid + 14, 4);
-    std::memcpy(out + 20, guid + 9, 4);
-    std::memcpy(out + 24, guid, 8);
-}
-
-void ShuffleToGuid(const char *internal, char *out)
-{
-    std::memcpy(out, internal + 24, 8);
-    out[8] = '-';
-    std::memcpy(out + 9, internal + 20, 4);
-    out[13] = '-';
-    std::memcpy(out + 14, internal + 16, 4);
-    out[18] = '-';
-    std::memcpy(out + 19, internal, 4);
-    out[23] = '-';
-    std::memcpy(out + 24, internal + 4, 12);
-}
 
 void ApplyCase(char *begin, char *end, LetterCase letterCase)
 {
