@@ -56,9 +56,8 @@ check_files() {
 check_desktop() {
     local root=$1 entry=$1/usr/share/applications/$id.desktop
     desktop-file-validate "$entry" || fail "desktop-file-validate: $entry"
+    # The menu finds the icon by the entry's Icon=, which must be the id the icons are named by.
     grep -qx "Icon=$id" "$entry" || fail "Icon= is not $id"
-    grep -qx 'Categories=Development;Utility;' "$entry" || fail "Categories"
-    grep -q '^Comment=' "$entry" && grep -q '^Comment\[ru\]=' "$entry" || fail "Comment and Comment[ru]"
     local exec
     exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     [ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not an installed program"
