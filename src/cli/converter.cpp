@@ -406,6 +406,9 @@ int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, R
         }
         if (got == 0)
             break;
+        // The pending head of a line holds no LF: searching it again would make slow writers
+        // of long lines cost quadratic time.
+        const char *searchFrom = base + have;
         have += static_cast<std::size_t>(got);
         const char *p = base;
         const char *const end = base + have;
@@ -421,8 +424,9 @@ int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, R
         }
         for (;;) {
             p = converter.ConvertCanonicalRun(p, end, out, line);
+            searchFrom = std::max(searchFrom, p);
             const char *lf = static_cast<const char *>(
-                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                std::memchr(searchFrom, '\n', static_cast<std::size_t>(end - searchFrom)));
             if (lf == nullptr)
                 break;
             ++line;

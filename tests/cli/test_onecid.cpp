@@ -1,0 +1,276 @@
+// The contract of the onecid executable, checked through its real standard streams.
+#include "process.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+const std::string kExe = ONECID_EXE;
+
+const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
+const std::string GU = "A8370030-4881-94CD-11D9-F4F79F2CC0E1";
+const std::string I = "11d9f4f79f2cc0e194cd4881a8370030";
+const std::string IU = "11D9F4F79F2CC0E194CD4881A8370030";
+
+struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    std::string err = {};
+    int status = 0;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+std::string CaseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+std::string NotRecognised(int line, const std::string &shown)
+{
+    return "onecid: line " + std::to_string(line) + ": not a recognised identifier: " + shown
+        + "\n";
+}
+
+std::string Usage(const std::string &message)
+{
+    return "onecid: " + message + "\nTry 'onecid --help' for more information.\n";
+}
+
+class Onecid : public testing::TestWithParam<Case> { };
+
+TEST_P(Onecid, WritesReportsAndExits)
+{
+    const Case &c = GetParam();
+    const ProcessResult result = RunProcess(kExe, c.args, c.input);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoShapes, Onecid,
+    testing::Values(Case { "Guid", {}, G + "\n", I + "\n" },
+        Case { "CaseKept", {}, GU + "\n", IU + "\n" }, Case { "Internal", {}, I + "\n", G + "\n" },
+        // 32 hex digits are always the internal form, never a GUID without dashes.
+        Case { "HexIsInternal", {}, "a8370030488194cd11d9f4f79f2cc0e1\n",
+            "9f2cc0e1-f4f7-11d9-a837-0030488194cd\n" },
+        Case { "Braces", {}, "{" + G + "}\n", I + "\n" },
+        Case { "Urn", {}, "urn:uuid:" + G + "\n", I + "\n" },
+        Case { "UrnUpper", {}, "URN:UUID:" + G + "\n", I + "\n" },
+        Case { "MsSql", {}, "0x" + IU + "\n", GU + "\n" },
+        Case { "MsSqlUpperX", {}, "0X" + I + "\n", G + "\n" },
+        Case { "Pg", {}, "\\x" + I + "\n", G + "\n" },
+        Case { "TableNumberGuid", {}, "30456:" + G + "\n", I + "\n" },
+        Case { "TableNumberInternal", {}, "30456:" + I + "\n", G + "\n" },
+        Case { "Link", {}, "e1cib/data/Справочник.Номенклатура?ref=" + I + "\n", G + "\n" },
+        Case { "LinkBehindAddress", {},
+            "e1c://server/base/#e1cib/data/Catalog.Items?ref=" + I + "\n", G + "\n" },
+        Case { "BlanksAround", {}, " \t" + G + "\t \n", I + "\n" },
+        Case { "Arguments", { G, I, "{" + G + "}" }, "", I + "\n" + G + "\n" + I + "\n" }),
+    CaseName);
+
+Case Unrecognised(const char *name, const std::string &line)
+{
+    return Case { name, {}, line + "\n", line + "\n", NotRecognised(1, line), 1 };
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoUnrecognised, Onecid,
+    testing::Values(Unrecognised("Word", "hello"),
+        Unrecognised("DashMissing", "a8370030x4881-94cd-11d9-f4f79f2cc0e1"),
+        Unrecognised("NotHex", "g8370030-4881-94cd-11d9-f4f79f2cc0e1"),
+        Unrecognised("Hex31", I.substr(1)), Unrecognised("Hex33", I + "0"),
+        Unrecognised("OpenBrace", "{" + G), Unrecognised("BlanksInsideBraces", "{ " + G + " }"),
+        Unrecognised("TableNumberBeforeBraces", "1:{" + G + "}"),
+        Unrecognised("TableNumberBeforeMsSql", "1:0x" + I),
+        Unrecognised("LinkOtherScheme", "http://host/x?ref=" + I),
+        Unrecognised("LinkWithoutHash", "e1c://server/base/e1cib/data/X?ref=" + I),
+        Unrecognised("CyrillicLetter", "а8370030-4881-94cd-11d9-f4f79f2cc0e1"),
+        Case { "OnlyTheBadLineReported", { "-a" }, G + "\nbad\n" + I + "\n",
+            I + "\nbad\n" + G + "\n", NotRecognised(2, "bad"), 1 },
+        Case { "ArgumentNumbered", { G, "bad", I }, "", I + "\nbad\n" + G + "\n",
+            "onecid: argument 2: not a recognised identifier: bad\n", 1 }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Directions, Onecid,
+    testing::Values(Case { "ToInternal", { "-i" }, G + "\n", I + "\n" },
+        Case { "ToGuid", { "--to-guid" }, I + "\n", G + "\n" },
+        // Without --strict every text converts by position, as the window does.
+        Case { "ToInternalShort", { "-i" }, "a8370030-48\n", "48a8370030\n" },
+        Case { "ToInternalBracesShift", { "--to-internal" }, "{" + G + "}\n",
+            "-11d-f4f79f2cc0e-94c-488{a837003\n" },
+        Case { "ToInternalCountsCharacters", { "-i" }, "жжжжжжжж-ёёёё-щщщщ-юююю-яяяяяяяяяяяя\n",
+            "ююююяяяяяяяяяяяящщщщёёёёжжжжжжжж\n" },
+        Case { "ToGuidShort", { "-g" }, "11d9f4f79f\n", "---11d9-f4f79f\n" },
+        Case { "ToGuidEmpty", { "-g" }, "\n", "----\n" },
+        Case { "ToGuidOnGuid", { "-g" }, G + "\n", "f4f79f2c-1d9--cd-1-a837-0030-4881-94\n" },
+        Case { "ToInternalUpper", { "-i", "--upper" }, G + "\n", IU + "\n" },
+        Case { "ToGuidLower", { "-g", "--lower" }, IU + "\n", G + "\n" },
+        Case { "StrictGuid", { "-i", "-s" }, G + "\n", I + "\n" },
+        Case { "StrictInternal", { "-g", "--strict" }, I + "\n", G + "\n" },
+        Case { "StrictRejectsBraces", { "-i", "-s" }, "{" + G + "}\n", "{" + G + "}\n",
+            "onecid: line 1: not a GUID: {" + G + "}\n", 1 },
+        Case { "StrictRejectsBlanks", { "-i", "-s" }, " " + G + "\n", " " + G + "\n",
+            "onecid: line 1: not a GUID:  " + G + "\n", 1 },
+        Case { "StrictRejectsGuidAsInternal", { "-g", "-s" }, G + "\n", G + "\n",
+            "onecid: line 1: not an internal identifier: " + G + "\n", 1 }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(OutputForms, Onecid,
+    testing::Values(Case { "GuidAsGuid", { "-o", "guid" }, G + "\n", G + "\n" },
+        Case { "InternalAsGuid", { "--output=guid" }, I + "\n", G + "\n" },
+        Case { "GuidAsInternal", { "-o", "internal" }, G + "\n", I + "\n" },
+        Case { "InternalAsInternal", { "-o", "internal" }, "0x" + I + "\n", I + "\n" },
+        Case { "MsSqlIsUpper", { "-o", "mssql", "--lower" }, G + "\n", "0x" + IU + "\n" },
+        Case { "PgIsLower", { "-o", "pg", "--upper" }, GU + "\n", "\\x" + I + "\n" },
+        Case { "OtherIsDefault", { "-o", "other" }, I + "\n", G + "\n" },
+        Case { "Upper", { "--upper" }, I + "\n", GU + "\n" },
+        Case { "LastCaseWins", { "--upper", "--lower" }, GU + "\n", I + "\n" }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Lines, Onecid,
+    testing::Values(Case { "CrLfKept", {}, G + "\r\n" + I + "\r\n", I + "\r\n" + G + "\r\n" },
+        Case { "CrLfKeptByInternal", { "-i" }, G + "\r\n", I + "\r\n" },
+        Case { "LastLineWithoutLf", {}, G + "\n" + I, I + "\n" + G },
+        Case { "EmptyAndBlankLinesPass", {}, "\n \t\n" + G + "\n\n", "\n \t\n" + I + "\n\n" },
+        Case { "NoInputNoOutput", {}, "", "" },
+        Case { "NulBytes", {}, std::string("a\0b\n", 4) + G + "\n",
+            std::string("a\0b\n", 4) + I + "\n", NotRecognised(1, "a\\x00b"), 1 },
+        Case {
+            "InvalidUtf8", {}, "\xff\xc3(\n", "\xff\xc3(\n", NotRecognised(1, "\\xFF\\xC3("), 1 },
+        Case { "ControlsAndDelEscaped", {}, "x\ty\x7f\x1b\n", "x\ty\x7f\x1b\n",
+            NotRecognised(1, "x\\x09y\\x7F\\x1B"), 1 },
+        Case { "NonAsciiShown", {}, "жёлтый\n", "жёлтый\n", NotRecognised(1, "жёлтый"), 1 },
+        Case { "ReportCutTo80Characters", {}, std::string(200, 'z') + "\n",
+            std::string(200, 'z') + "\n", NotRecognised(1, std::string(80, 'z')), 1 }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(InText, Onecid,
+    testing::Values(Case { "MsSqlLiteral", { "-t" }, "where _IDRRef = 0x" + IU + " and 1\n",
+                        "where _IDRRef = " + GU + " and 1\n" },
+        Case { "PgLiteral", { "-t" }, "id = E'\\\\x" + I + "'\n", "id = E'\\" + G + "'\n" },
+        Case { "SurroundingsStay", { "--in-text" }, "{" + G + "} 30456:" + I + " ?ref=" + I + "\n",
+            "{" + I + "} 30456:" + G + " ?ref=" + G + "\n" },
+        Case { "DashesAreNotPartOfTokens", { "-t" }, "-" + G + "-\n", "-" + I + "-\n" },
+        Case { "WordNeighboursKeepText", { "-t" },
+            "x" + G + " " + G + "_ a0x" + I + " " + I + "9 y\\x" + I + "\n",
+            "x" + G + " " + G + "_ a0x" + I + " " + I + "9 y\\x" + I + "\n" },
+        Case { "OnlyToInternal", { "-t", "-i" }, G + " " + I + "\n", I + " " + I + "\n" },
+        Case { "OnlyToGuid", { "-t", "-g" }, G + " " + I + "\n", G + " " + G + "\n" },
+        Case { "OutputForm", { "-t", "-o", "mssql" }, "id=" + G + ";\n", "id=0x" + IU + ";\n" },
+        Case { "Upper", { "-t", "--upper" }, "id=" + G + "\n", "id=" + IU + "\n" },
+        Case { "NoIdentifierNoReport", { "-t" }, "plain text\n", "plain text\n" }),
+    CaseName);
+
+const std::string kV1Info
+    = "guid=e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc internal=80c8001e67a0b8fc11e86a40e0e0e0e0 "
+      "mssql=0x80C8001E67A0B8FC11E86A40E0E0E0E0 pg=\\x80c8001e67a0b8fc11e86a40e0e0e0e0 "
+      "version=1 variant=rfc4122 time=2018-06-07T10:52:31.8085344Z node=00:1e:67:a0:b8:fc\n";
+
+INSTANTIATE_TEST_SUITE_P(Info, Onecid,
+    testing::Values(
+        Case { "Version1", { "--info" }, "e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc\n", kV1Info },
+        Case { "FromInternal", { "--info", "80c8001e67a0b8fc11e86a40e0e0e0e0" }, "", kV1Info },
+        Case { "StartOfTime", { "--info", "00000000-0000-1000-8000-000000000000" }, "",
+            "guid=00000000-0000-1000-8000-000000000000 internal=80000000000000001000000000000000 "
+            "mssql=0x80000000000000001000000000000000 pg=\\x80000000000000001000000000000000 "
+            "version=1 variant=rfc4122 time=1582-10-15T00:00:00.0000000Z "
+            "node=00:00:00:00:00:00\n" },
+        Case { "Version4HasNoTime", { "--info", "0f8fad5b-d9cb-469f-a165-70867728950e" }, "",
+            "guid=0f8fad5b-d9cb-469f-a165-70867728950e internal=a16570867728950e469fd9cb0f8fad5b "
+            "mssql=0xA16570867728950E469FD9CB0F8FAD5B pg=\\xa16570867728950e469fd9cb0f8fad5b "
+            "version=4 variant=rfc4122\n" },
+        Case { "Unrecognised", { "--info" }, "hello\n", "hello\n", NotRecognised(1, "hello"), 1 }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Usage, Onecid,
+    testing::Values(Case { "Version", { "--version" }, "", "onecid 0.0.0.1\n" },
+        Case { "UnknownLongOption", { "--bogus" }, "", "", Usage("unknown option '--bogus'"), 2 },
+        Case { "UnknownShortOption", { "-x", G }, "", "", Usage("unknown option '-x'"), 2 },
+        Case { "MissingArgument", { "-o" }, "", "", Usage("option '-o' needs an argument"), 2 },
+        Case { "UnknownForm", { "-o", "xml" }, "", "",
+            Usage("unknown output form 'xml' (other, guid, internal, mssql, pg)"), 2 },
+        Case { "OutputWithDirection", { "-i", "-o", "guid" }, "", "",
+            Usage("--output cannot be combined with --to-internal or --to-guid"), 2 },
+        Case { "StrictWithoutDirection", { "-s" }, "", "",
+            Usage("--strict needs --to-internal or --to-guid"), 2 },
+        Case { "InfoInText", { "--info", "-t" }, "", "",
+            Usage("--info cannot be combined with --in-text or --output"), 2 }),
+    CaseName);
+
+TEST(OnecidHelp, GoesToStandardOutput)
+{
+    for (const char *option : { "-h", "--help" }) {
+        const ProcessResult result = RunProcess(kExe, { option }, "");
+        EXPECT_EQ(result.out.rfind("usage: onecid [OPTION]... [ID]...\n", 0), 0u) << option;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST(OnecidLongLine, IsWrittenThroughAndReported)
+{
+    const std::string longLine(70000, 'a');
+    const ProcessResult result = RunProcess(kExe, {}, longLine + "\r\n" + G + "\n");
+    EXPECT_EQ(result.out, longLine + "\r\n" + I + "\n");
+    EXPECT_EQ(
+        result.err, "onecid: line 1: longer than 65536 bytes: " + std::string(80, 'a') + "\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(OnecidLongLine, LimitIsOnTheLineWithoutItsEnd)
+{
+    const std::string atLimit(65536, 'a');
+    const ProcessResult result = RunProcess(kExe, {}, atLimit + "\r\n" + atLimit + "b\n");
+    EXPECT_EQ(result.out, atLimit + "\r\n" + atLimit + "b\n");
+    EXPECT_EQ(result.err,
+        NotRecognised(1, std::string(80, 'a'))
+            + "onecid: line 2: longer than 65536 bytes: " + std::string(80, 'a') + "\n");
+}
+
+TEST(OnecidLongLine, ConvertsByPositionWithoutDirection)
+{
+    // Conversion by position reads only the first 36 characters, however long the line.
+    const ProcessResult result
+        = RunProcess(kExe, { "-i" }, G + std::string(200000, 'x') + "\r\n" + G);
+    EXPECT_EQ(result.out, I + "\r\n" + I);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(OnecidStreams, ClosedOutputIsAWriteError)
+{
+    std::string input;
+    for (int i = 0; i < 200000; ++i)
+        input += G + "\n";
+    const ProcessResult result = RunWithClosedOutput(kExe, {}, input);
+    EXPECT_EQ(result.err, "onecid: write error: Broken pipe\n");
+    EXPECT_EQ(result.status, 2);
+}
+
+TEST(OnecidStreams, UnreadableInputIsAReadError)
+{
+    const ProcessResult result = RunProcess(kExe, {}, "", "/");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "onecid: read error: Is a directory\n");
+    EXPECT_EQ(result.status, 2);
+}
+
+TEST(OnecidMemory, StaysFlatForAOneGibLine)
+{
+    const ProcessResult result = RunProcess(
+        "/bin/sh", { "-c", "head -c 1073741824 /dev/zero | \"$0\" > /dev/null", kExe }, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("onecid: line 1: longer than 65536 bytes: \\x00", 0), 0u);
+    rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head and sh";
+}
+
+} // namespace
