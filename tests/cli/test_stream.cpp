@@ -1,0 +1,178 @@
+// The block reader and the fast path, against one read and the general per-line rules.
+#include "converter.h"
+#include "onecid/conversion.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace onecid::cli;
+
+class StringSink : public ByteSink {
+public:
+    bool Write(const char *data, std::size_t size) override
+    {
+        text.append(data, size);
+        return true;
+    }
+    std::string text;
+};
+
+// Hands out the input in pieces of a fixed size.
+class PieceSource : public ByteSource {
+public:
+    PieceSource(const std::string &text, std::size_t piece)
+        : text_(text)
+        , piece_(piece)
+    {
+    }
+    long Read(char *buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min({ size, piece_, text_.size() - at_ });
+        std::copy_n(text_.data() + at_, n, buffer);
+        at_ += n;
+        return static_cast<long>(n);
+    }
+
+private:
+    const std::string &text_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
+
+struct Converted {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+Converted ConvertInPieces(
+    const std::vector<std::string> &args, const std::string &input, std::size_t piece)
+{
+    std::vector<std::string> words { "onecid" };
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    PieceSource in(input, piece);
+    StringSink out, err;
+    const int status = Run(static_cast<int>(words.size()), argv.data(), in, out, err);
+    return { out.text, err.text, status };
+}
+
+const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
+const std::string I = "11d9f4f79f2cc0e194cd4881a8370030";
+
+class Pieces : public testing::TestWithParam<std::vector<std::string>> { };
+
+TEST_P(Pieces, GiveTheOutputOfOneRead)
+{
+    // Boundaries fall inside lines, CR LF pairs, multi-byte characters and a long line.
+    const std::string input = G + "\r\n" + I + "\n\nжёлтый " + G + "\r\n{" + G + "}\n"
+        + std::string(70001, 'q') + "\r\n" + I + "\r\n" + G + "\n" + "\xff" + "x\r\n"
+        + std::string(65536, 'w') + "\r\n" + I;
+    const Converted whole = ConvertInPieces(GetParam(), input, input.size());
+    std::vector<std::size_t> pieces(64);
+    std::iota(pieces.begin(), pieces.end(), 1);
+    pieces.insert(pieces.end(), { 4095, 65535, 65536, 65537, 65538, 100000 });
+    for (const std::size_t piece : pieces) {
+        const Converted split = ConvertInPieces(GetParam(), input, piece);
+        ASSERT_EQ(split.out, whole.out) << "pieces of " << piece;
+        ASSERT_EQ(split.err, whole.err) << "pieces of " << piece;
+        ASSERT_EQ(split.status, whole.status) << "pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Pieces,
+    testing::Values(std::vector<std::string> {}, std::vector<std::string> { "-i" },
+        std::vector<std::string> { "-g", "-s" }, std::vector<std::string> { "-t" },
+        std::vector<std::string> { "--info" }));
+
+// Lines near the canonical shapes, so that the fast path must take exactly the lines the
+// general rules convert.
+std::string RandomLine(std::mt19937 &random)
+{
+    const char *const alphabet = "0123456789abcdefABCDEF-{}x:g \r\xd0\xb6";
+    std::string line = random() % 2 ? G : I;
+    for (char &c : line)
+        if (random() % 2 == 0)
+            c = "0123456789abcdefABCDEF"[random() % 22];
+    const unsigned edits = random() % 4 == 0 ? random() % 3 : 0;
+    for (unsigned i = 0; i < edits; ++i) {
+        const std::size_t at = random() % (line.size() + 1);
+        const char c = alphabet[random() % 30];
+        switch (random() % 3) {
+        case 0:
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), c);
+            break;
+        case 1:
+            if (at < line.size())
+                line.erase(at, 1);
+            break;
+        default:
+            if (at < line.size())
+                line[at] = c;
+        }
+    }
+    return line + (random() % 4 == 0 ? "\r\n" : "\n");
+}
+
+class FastPath : public testing::TestWithParam<std::vector<std::string>> { };
+
+TEST_P(FastPath, AgreesWithTheRulesForEachLine)
+{
+    std::mt19937 random(7);
+    std::string input;
+    for (int i = 0; i < 20000; ++i)
+        input += RandomLine(random);
+    const Converted together = ConvertInPieces(GetParam(), input, input.size());
+
+    std::vector<std::string> words { "onecid" };
+    words.insert(words.end(), GetParam().begin(), GetParam().end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    const LineConverter converter(
+        ParseCommandLine(static_cast<int>(argv.size()), argv.data()).options);
+    StringSink sink;
+    Output out(sink);
+    std::size_t start = 0;
+    while (start < input.size()) {
+        const std::size_t lf = input.find('\n', start);
+        std::string_view line(input.data() + start, lf - start);
+        const bool cr = line.ends_with('\r');
+        converter.Convert(line.substr(0, line.size() - cr), out);
+        out.Append(cr ? "\r\n" : "\n");
+        start = lf + 1;
+    }
+    out.Flush();
+    const std::string &expected = sink.text;
+    EXPECT_EQ(together.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FastPath,
+    testing::Values(std::vector<std::string> {}, std::vector<std::string> { "-i" },
+        std::vector<std::string> { "-g" }, std::vector<std::string> { "-i", "-s" },
+        std::vector<std::string> { "-t" }, std::vector<std::string> { "-t", "-g" },
+        std::vector<std::string> { "-o", "mssql" }, std::vector<std::string> { "--upper" }));
+
+TEST(ByPosition, MatchesTheLibrary)
+{
+    std::mt19937 random(11);
+    const char *const alphabet = "0123456789abcdef-{} \xd0\xb6\xff\x80";
+    for (int i = 0; i < 5000; ++i) {
+        std::string text(random() % 48, ' ');
+        for (char &c : text)
+            c = alphabet[random() % 24];
+        const std::string arg = text.empty() || text[0] == '-' ? "x" + text : text;
+        EXPECT_EQ(ConvertInPieces({ "-i", arg }, "", 0).out, onecid::GuidToInternalId(arg) + "\n");
+        EXPECT_EQ(ConvertInPieces({ "-g", arg }, "", 0).out, onecid::InternalIdToGuid(arg) + "\n");
+    }
+}
+
+} // namespace
