@@ -9,12 +9,14 @@ objdump=i686-w64-mingw32-objdump
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$work"
+mkdir -p "$work"
+log=$work/build.log
 cmake -S "$source" -B "$work" -G Ninja --toolchain "$source/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DONECID_GUI=OFF -DONECID_TESTS=OFF -DONECID_BENCH=OFF >"$work.log" ||
-    { cat "$work.log" >&2; fail configure; }
+    -DCMAKE_BUILD_TYPE=Release -DONECID_GUI=OFF -DONECID_TESTS=OFF -DONECID_BENCH=OFF >"$log" ||
+    { cat "$log" >&2; fail configure; }
 targets=(onecid_conversion)
 [ -f "$source/src/cli/CMakeLists.txt" ] && targets+=(onecid)
-cmake --build "$work" --target "${targets[@]}" >>"$work.log" || { cat "$work.log" >&2; fail build; }
+cmake --build "$work" --target "${targets[@]}" >>"$log" || { cat "$log" >&2; fail build; }
 
 lib=$(find "$work" -name 'libonecid_conversion.a')
 $objdump -f "$lib" | grep -q 'file format pe-i386' || fail "$lib holds no i386 objects"
