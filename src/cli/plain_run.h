@@ -16,7 +16,10 @@ struct PlainRun {
 /// fit before end, writing at most up to outLimit; stops at the first other line.
 using PlainRunFunction = void (*)(PlainRun &run, const char *end, const char *outLimit);
 
-/// The conversion loops built for AVX2; null where the build has none.
+/// The conversion loops with SSE2 where the build has it, else plain C++.
+PlainRunFunction PortablePlainRun(bool guid, bool internal);
+
+/// The conversion loops built for AVX2, for CPUs that have it; null where the build has none.
 PlainRunFunction Avx2PlainRun(bool guid, bool internal);
 
 } // namespace onecid::cli

@@ -1,9 +1,12 @@
 // The block reader and the fast path, against one read and the general per-line rules.
 #include "converter.h"
 #include "onecid/conversion.h"
+#include "plain_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -160,6 +163,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, FastPath,
         std::vector<std::string> { "-g" }, std::vector<std::string> { "-i", "-s" },
         std::vector<std::string> { "-t" }, std::vector<std::string> { "-t", "-g" },
         std::vector<std::string> { "-o", "mssql" }, std::vector<std::string> { "--upper" }));
+
+TEST(PlainRun, Avx2AgreesWithPortable)
+{
+    std::mt19937 random(3);
+    std::string input;
+    for (int i = 0; i < 20000; ++i)
+        input += RandomLine(random);
+    for (const auto &[guid, internal] :
+        { std::pair(true, true), { true, false }, { false, true } }) {
+        const PlainRunFunction avx2 = Avx2PlainRun(guid, internal);
+        if (avx2 == nullptr || !__builtin_cpu_supports("avx2"))
+            GTEST_SKIP() << "no AVX2 here";
+        const PlainRunFunction portable = PortablePlainRun(guid, internal);
+        std::string a(80, '\0'), b(80, '\0');
+        for (const char *p = input.data(), *end = p + input.size(); p < end;) {
+            PlainRun x { p, a.data(), 0 }, y { p, b.data(), 0 };
+            avx2(x, end, a.data() + a.size());
+            portable(y, end, b.data() + b.size());
+            ASSERT_EQ(x.in, y.in) << "at byte " << p - input.data();
+            ASSERT_EQ(x.lines, y.lines);
+            ASSERT_EQ(a.substr(0, static_cast<std::size_t>(x.out - a.data())),
+                b.substr(0, static_cast<std::size_t>(y.out - b.data())));
+            p = x.in == p
+                ? static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))
+                    + 1
+                : x.in;
+        }
+    }
+}
 
 TEST(ByPosition, MatchesTheLibrary)
 {
