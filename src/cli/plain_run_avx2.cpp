@@ -59,27 +59,44 @@ inline bool InternalLine(const char *p)
     return p[32] == '\n' && _mm256_testz_si256(wrong, wrong);
 }
 
+constexpr char Z = -128; // a shuffle index that gives 0
+
+inline void Store(char *p, __m256i x)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), x);
+}
+
+// Groups 4, 5, 3, 2, 1 of the GUID at guid, and LF; shuffles work within 16-byte lanes, so each
+// output lane takes its bytes from two inputs with the right halves side by side.
 inline void ToInternal(const char *guid, char *out)
 {
-    std::memcpy(out, guid + 19, 4);
-    std::memcpy(out + 4, guid + 24, 12);
-    std::memcpy(out + 16, guid + 14, 4);
-    std::memcpy(out + 20, guid + 9, 4);
-    std::memcpy(out + 24, guid, 8);
+    const __m256i head = Load(guid); // bytes 0-15 | 16-31
+    const __m256i tail = Load(guid + 5); // bytes 5-20 | 21-36
+    const __m256i a = _mm256_permute2x128_si256(tail, head, 0x21); // 21-36 | 0-15
+    const __m256i b = _mm256_blend_epi32(tail, head, 0xF0); // 5-20 | 16-31
+    const __m256i fromA = _mm256_setr_epi8(Z, Z, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, //
+        14, 15, Z, Z, 9, 10, 11, 12, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i fromB = _mm256_setr_epi8(14, 15, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, //
+        Z, Z, 0, 1, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+    Store(out, _mm256_or_si256(_mm256_shuffle_epi8(a, fromA), _mm256_shuffle_epi8(b, fromB)));
     out[32] = '\n';
 }
 
+// Groups 5, 4, 3, 1, 2 of the internal identifier at internal with dashes between, and LF.
 inline void ToGuid(const char *internal, char *out)
 {
-    std::memcpy(out, internal + 24, 8);
-    out[8] = '-';
-    std::memcpy(out + 9, internal + 20, 4);
-    out[13] = '-';
-    std::memcpy(out + 14, internal + 16, 4);
-    out[18] = '-';
-    std::memcpy(out + 19, internal, 4);
-    out[23] = '-';
-    std::memcpy(out + 24, internal + 4, 12);
+    const __m256i x = Load(internal); // bytes 0-15 | 16-31
+    const __m256i a = _mm256_permute4x64_epi64(x, 0x4E); // 16-31 | 0-15
+    const __m256i fromA = _mm256_setr_epi8(8, 9, 10, 11, 12, 13, 14, 15, Z, 4, 5, 6, 7, Z, 0, 1, //
+        Z, Z, Z, 0, 1, 2, 3, Z, 4, 5, 6, 7, 8, 9, 10, 11);
+    const __m256i fromX = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, //
+        2, 3, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+    const __m256i dashes = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, '-', 0, 0, 0, 0, '-', 0, 0, //
+        0, 0, '-', 0, 0, 0, 0, '-', 0, 0, 0, 0, 0, 0, 0, 0);
+    Store(out,
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_shuffle_epi8(a, fromA), _mm256_shuffle_epi8(x, fromX)), dashes));
+    std::memcpy(out + 32, internal + 12, 4);
     out[36] = '\n';
 }
 
