@@ -132,9 +132,9 @@ void ApplyCase(char *begin, char *end, LetterCase letterCase)
     if (letterCase == LetterCase::AsTyped)
         return;
     const char from = letterCase == LetterCase::Upper ? 'a' : 'A';
+    // Without a branch: hex letters are as unpredictable as the identifiers.
     for (char *p = begin; p != end; ++p)
-        if (static_cast<unsigned char>(*p - from) < 26)
-            *p = static_cast<char>(*p ^ 0x20);
+        *p = static_cast<char>(*p ^ ((static_cast<unsigned char>(*p - from) < 26) << 5));
 }
 
 std::optional<Identifier> RecogniseShape(std::string_view s)
