@@ -13,7 +13,9 @@ packages=(
     # Windows resources and cross builds
     binutils-mingw-w64-i686 g++-mingw-w64-i686 icoutils
     # benchmarks
-    time
+    time hyperfine mawk
+    # fuzzing
+    clang libclang-rt-14-dev
     # packaging: icons, the .deb and its checks
     librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
 )

@@ -9,3 +9,18 @@ for preset in default sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# Bounded fuzzing of the conversion and the line converter; the corpus grows in the build tree and
+# a failing input is left in build/fuzz/artifacts (never in the sources).
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+mkdir -p build/fuzz/artifacts
+for target in fuzz_conversion fuzz_line_converter; do
+    mkdir -p "build/fuzz/corpus/$target"
+    if ! "build/fuzz/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-45}" -artifact_prefix=build/fuzz/artifacts/ \
+        "build/fuzz/corpus/$target" "fuzz/seeds/$target" >"build/fuzz/$target.log" 2>&1; then
+        tail -n 80 "build/fuzz/$target.log" >&2
+        exit 1
+    fi
+    tail -n 1 "build/fuzz/$target.log"
+done

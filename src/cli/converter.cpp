@@ -175,7 +175,8 @@ void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
     char *o = out.Reserve(kMaxIdentifierSize);
     char *p = o;
     const auto put = [&](std::string_view piece) {
-        std::memcpy(p, piece.data(), piece.size());
+        if (!piece.empty())
+            std::memcpy(p, piece.data(), piece.size());
         p += piece.size();
     };
     if (toInternal) {

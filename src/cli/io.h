@@ -32,6 +32,8 @@ public:
 
     void Append(const char *data, std::size_t size)
     {
+        if (size == 0)
+            return; // data may be null then, which memcpy does not allow
         if (size <= kCapacity - size_) {
             std::memcpy(buffer_.get() + size_, data, size);
             size_ += size;

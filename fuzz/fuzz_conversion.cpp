@@ -1,0 +1,62 @@
+// Properties of the two conversions on any input: no crash, output made of input pieces, and the
+// round trip on well-formed texts.
+#include "onecid/conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Require(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+// True when every byte of part occurs in whole at least as often.
+bool MadeOf(std::string_view part, std::string_view whole)
+{
+    std::array<std::size_t, 256> count {};
+    for (unsigned char c : whole)
+        ++count[c];
+    for (unsigned char c : part)
+        if (count[c]-- == 0)
+            return false;
+    return true;
+}
+
+std::string WithoutDashes(std::string text, std::size_t dashes)
+{
+    for (std::size_t i = 0; i < dashes; ++i)
+        text.erase(text.find('-'), 1);
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const std::string internal = onecid::GuidToInternalId(input);
+    Require(MadeOf(internal, input));
+    const std::string guid = onecid::InternalIdToGuid(input);
+    Require(std::count(guid.begin(), guid.end(), '-') >= 4);
+    Require(MadeOf(WithoutDashes(guid, 4), input));
+
+    // Well-formed texts of ASCII characters other than LF: 36 with dashes in place, and 32.
+    if (size >= 32) {
+        std::string chars(input.substr(0, 32));
+        for (char &c : chars)
+            c = static_cast<char>(0x20 + static_cast<unsigned char>(c) % 0x5F);
+        const std::string wellFormed = chars.substr(0, 8) + "-" + chars.substr(8, 4) + "-"
+            + chars.substr(12, 4) + "-" + chars.substr(16, 4) + "-" + chars.substr(20);
+        Require(onecid::InternalIdToGuid(onecid::GuidToInternalId(wellFormed)) == wellFormed);
+        Require(onecid::GuidToInternalId(onecid::InternalIdToGuid(chars)) == chars);
+    }
+    return 0;
+}
