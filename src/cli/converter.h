@@ -1,7 +1,7 @@
 #pragma once
 
 #include "identifier.h"
-#include "io.h"
+#include "output.h"
 #include "options.h"
 #include "plain_run.h"
 

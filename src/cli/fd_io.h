@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io.h"
+#include "output.h"
 
 namespace onecid::cli {
 

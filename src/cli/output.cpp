@@ -1,4 +1,4 @@
-#include "io.h"
+#include "output.h"
 
 #include <cerrno>
 
