@@ -361,7 +361,8 @@ int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, R
     };
 
     for (;;) {
-        const long got = in.Read(base + have, kPending + kBlock - have);
+        const std::size_t wanted = kPending + kBlock - have;
+        const long got = in.Read(base + have, wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -417,6 +418,9 @@ int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, R
             std::memmove(base, p, rest);
             have = rest;
         }
+        // A short read means the input paused (a terminal, tail -f): show what is done so far.
+        if (static_cast<std::size_t>(got) < wanted)
+            out.Flush();
         reporter.Stream().Flush();
         if (out.Failed())
             return kExitFailure;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "identifier.h"
-#include "output.h"
 #include "options.h"
+#include "output.h"
 #include "plain_run.h"
 
 #include <cstdint>
