@@ -262,29 +262,19 @@ const char *LineConverter::ConvertCanonicalRun(
             }
         }
         // Other forms and CR LF line ends take the same shapes one line at a time.
-        std::size_t endSize;
-        const char *o = nullptr;
-        std::size_t size = 0;
-        if (acceptGuid_ && end - p > 36 && (endSize = LineEnd(p + 36, end)) != 0 && IsGuid36(p)) {
-            char *w = out.Reserve(kMaxIdentifierSize + 2);
-            size = WriteIdentifier(
-                { Form::Guid, { p, kGuidSize } }, options_.output, options_.letterCase, w);
-            o = w;
-            p += kGuidSize;
-        } else if (acceptInternal_ && end - p > 32 && (endSize = LineEnd(p + 32, end)) != 0
-            && IsHex32(p)) {
-            char *w = out.Reserve(kMaxIdentifierSize + 2);
-            size = WriteIdentifier(
-                { Form::Internal, { p, kInternalSize } }, options_.output, options_.letterCase, w);
-            o = w;
-            p += kInternalSize;
-        } else {
+        std::optional<Identifier> id;
+        std::size_t endSize = 0;
+        if (acceptGuid_ && end - p > 36 && (endSize = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
+            id = Identifier { Form::Guid, { p, kGuidSize } };
+        else if (acceptInternal_ && end - p > 32 && (endSize = LineEnd(p + 32, end)) != 0
+            && IsHex32(p))
+            id = Identifier { Form::Internal, { p, kInternalSize } };
+        else
             return p;
-        }
-        char *w = const_cast<char *>(o) + size;
-        w[0] = *p;
-        if (endSize == 2)
-            w[1] = p[1];
+        char *o = out.Reserve(kMaxIdentifierSize + 2);
+        const std::size_t size = WriteIdentifier(*id, options_.output, options_.letterCase, o);
+        p += id->form == Form::Guid ? kGuidSize : kInternalSize;
+        std::memcpy(o + size, p, endSize);
         out.Commit(size + endSize);
         p += endSize;
         ++lines;
