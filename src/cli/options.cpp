@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <getopt.h>
+#include <string_view>
 
 #ifndef ONECID_VERSION
 #error "ONECID_VERSION must be defined by the build"
@@ -44,6 +45,21 @@ bool ParseOutputForm(const char *name, OutputForm &form)
             form = entry.form;
             return true;
         }
+    return false;
+}
+
+// getopt_long leaves optopt 0 for an unknown long option and sets it to the option's value for
+// a long option given a value it does not take; an unknown short option is in optopt itself.
+bool IsLongOptionError(const char *word, int optopt)
+{
+    if (std::strncmp(word, "--", 2) != 0)
+        return false;
+    if (optopt == 0 || optopt >= 256)
+        return true;
+    const std::string_view name = std::string_view(word + 2).substr(0, std::strcspn(word + 2, "="));
+    for (const option &entry : kLongOptions)
+        if (entry.name != nullptr && entry.name == name && entry.val == optopt)
+            return true;
     return false;
 }
 
@@ -108,10 +124,9 @@ Command ParseCommandLine(int argc, char **argv)
         case ':':
             return Error(std::string("option '") + argv[optind - 1] + "' needs an argument");
         default:
-            // getopt_long names an unknown short option in optopt, an unknown long one not at all.
-            if (optopt != 0 && optopt < 256)
-                return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            return Error(std::string("unknown option '") + argv[optind - 1] + "'");
+            if (IsLongOptionError(argv[optind - 1], optopt))
+                return Error(std::string("unknown option '") + argv[optind - 1] + "'");
+            return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
     }
     const bool fixed = options.direction != Direction::Auto;
