@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Start-up benchmark: onecid-gui beside a bare Qt window, in one private Xvfb with openbox.
+# Start-up benchmark: onecid-gui beside other Qt windows, in one private Xvfb with openbox.
 # Each round starts one program, waits until the window manager has mapped its window, closes it
 # with Alt+F4 and waits for the process to end; the programs take turns. Prints the medians of
-# start -> shown, start -> exited and peak RSS for each, and onecid-gui's ratios to the bare window.
+# start -> shown, start -> exited and peak RSS for each, and onecid-gui's ratios to each other one.
 #
-# Usage: bench/gui/startup.sh ONECID_GUI BARE_WINDOW [ROUNDS]
+# Usage: [ROUNDS=20] bench/gui/startup.sh ONECID_GUI YARDSTICK...
 #   e.g. bench/gui/startup.sh build/default/src/app/onecid-gui \
-#            build/default/bench/gui/bench_bare_window 20
+#            build/default/bench/gui/bench_bare_window build/default/bench/gui/bench_controls_window
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
     sed -n '7,9s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
-programs=("$(realpath "$1")" "$(realpath "$2")")
-names=(onecid-gui bare)
-rounds=${3:-20}
+programs=()
+names=()
+for program in "$@"; do
+    programs+=("$(realpath "$program")")
+    names+=("$(basename "$program")")
+done
+rounds=${ROUNDS:-20}
 timeout=30
 
 work=$(mktemp -d)
@@ -93,14 +97,16 @@ median() { # column $1 of file $2
     cut -d' ' -f"$1" "$2" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-for i in 0 1; do run "${programs[$i]}" warmup; done  # fill the page cache; not counted
+for i in "${!programs[@]}"; do run "${programs[$i]}" warmup; done  # fill the page cache; not counted
 for _ in $(seq "$rounds"); do
-    for i in 0 1; do run "${programs[$i]}" "${names[$i]}"; done
+    for i in "${!programs[@]}"; do run "${programs[$i]}" "${names[$i]}"; done
 done
 
-printf '%-12s %10s %10s %10s   (medians of %d runs each)\n' program 'shown ms' 'exited ms' 'peak KiB' "$rounds"
+printf '%-40s %10s %10s %10s   (medians of %d runs each)\n' program 'shown ms' 'exited ms' 'peak KiB' "$rounds"
 for name in "${names[@]}"; do
-    printf '%-12s %10s %10s %10s\n' "$name" "$(median 1 "$work/$name")" "$(median 2 "$work/$name")" "$(median 3 "$work/$name")"
+    printf '%-40s %10s %10s %10s\n' "$name" "$(median 1 "$work/$name")" "$(median 2 "$work/$name")" "$(median 3 "$work/$name")"
 done
-ratio() { awk -v a="$(median "$1" "$work/onecid-gui")" -v b="$(median "$1" "$work/bare")" 'BEGIN { printf "%.3f", a / b }'; }
-printf '%-12s %10s %10s %10s   (target: at most 1.1)\n' ratio "$(ratio 1)" "$(ratio 2)" "$(ratio 3)"
+ratio() { awk -v a="$(median "$1" "$work/${names[0]}")" -v b="$(median "$1" "$work/$2")" 'BEGIN { printf "%.3f", a / b }'; }
+for name in "${names[@]:1}"; do
+    printf '%-40s %10s %10s %10s\n' "${names[0]} / $name" "$(ratio 1 "$name")" "$(ratio 2 "$name")" "$(ratio 3 "$name")"
+done
