@@ -6,7 +6,7 @@
 set -euo pipefail
 
 onecid=$(realpath "${1:?usage: compare.sh ONECID [DATA_DIR]}")
-dir=${2:-$(dirname "$onecid")/bench-data}
+dir=$(realpath -m "${2:-$(dirname "$onecid")/bench-data}")
 lines=${LINES:-10000000}
 runs=${RUNS:-7}
 slow_runs=${SLOW_RUNS:-3}
@@ -56,29 +56,36 @@ tool "$(basename "$awk") substr" "$guids" "$awk '$awk_prog'"
 tool "perl -pe" "$guids" "perl -pe '$perl_prog'"
 tool "python3 loop" "$guids" "python3 -c '$python_prog'"
 
-report() { # title, floor name, json
-    python3 - "$@" "$(stat -c %s "$guids")" "$(stat -c %s "$internal")" "$guids" <<'PY'
+report() { # title, floor name, result files
+    python3 - "$@" "$dir/sizes.txt" <<'PY'
 import json, sys
-title, floor, paths, gsize, isize, gname = sys.argv[1:7]
+title, floor, paths, sizes = sys.argv[1:5]
+size = dict(line.rstrip("\n").split("\t") for line in open(sizes))
 results = [r for path in paths.split() for r in json.load(open(path))["results"]]
-size = {}
+for r in results:
+    r["rate"] = int(size[r["command"]]) / 1e6 / r["median"]
+base = next(r["rate"] for r in results if r["command"] == floor)
 print(f"\n{title}")
 print(f"{'command':<28} {'median ms':>10} {'MB/s':>8} {'x floor':>8}")
-base = None
-for r in results:
-    mb = (int(gsize) if r["command"].find("internal") < 0 else int(isize)) / 1e6
-    rate = mb / r["median"]
-    if r["command"] == floor:
-        base = rate
-    r["rate"] = rate
 for r in results:
     print(f"{r['command']:<28} {r['median'] * 1000:>10.1f} {r['rate']:>8.0f} {r['rate'] / base:>8.2f}")
 PY
 }
 
-run_set() { # title, floor name, floor command, suffix
+# Bytes each contender reads, for its MB/s.
+{
+    for name in "cat" "cat | cat" "cat | wc -c"; do
+        printf '%s\t%s\n' "$name" "$(stat -c %s "$guids")"
+    done
+    for i in "${!names[@]}"; do
+        printf '%s\t%s\n' "${names[$i]}" "$(stat -c %s "${files[$i]}")"
+    done
+} >"$dir/sizes.txt"
+
+run_set() { # title, floor name, floor command, suffix, [reference name, reference command]
     local title=$1 floor=$2 floor_cmd=$3 suffix=$4 fast=() slow=()
     fast+=(-n "$floor" "$floor_cmd")
+    [ $# -gt 4 ] && fast+=(-n "$5" "$6")
     for i in "${!names[@]}"; do
         if [[ ${names[$i]} == onecid* ]]; then
             fast+=(-n "${names[$i]}" "${commands[$i]} < '${files[$i]}' $suffix")
@@ -86,17 +93,19 @@ run_set() { # title, floor name, floor command, suffix
             slow+=(-n "${names[$i]}" "${commands[$i]} < '${files[$i]}' $suffix")
         fi
     done
-    hyperfine -w 2 -r "$runs" --export-json "$dir/fast.json" "${fast[@]}" >/dev/null 2>&1
-    hyperfine -r "$slow_runs" --export-json "$dir/slow.json" "${slow[@]}" >/dev/null 2>&1
+    hyperfine -w 2 -r "$runs" --export-json "$dir/fast.json" "${fast[@]}" >/dev/null
+    hyperfine -r "$slow_runs" --export-json "$dir/slow.json" "${slow[@]}" >/dev/null
     report "$title" "$floor" "$dir/fast.json $dir/slow.json"
 }
 
 run_set "Output to /dev/null ($lines lines, $runs runs)" "cat" "cat '$guids' > /dev/null" "> /dev/null"
-run_set "Output into a pipe" "cat | cat" "cat '$guids' | cat > /dev/null" "| wc -c > /dev/null"
+# wc reads a pipe in smaller pieces than cat does, so cat | wc -c shows the cost of that reader.
+run_set "Output into a pipe" "cat | cat" "cat '$guids' | cat > /dev/null" "| wc -c > /dev/null" \
+    "cat | wc -c" "cat '$guids' | wc -c > /dev/null"
 
 guid=$(head -n 1 "$guids")
 hyperfine -N -w 50 -r 1000 --export-json "$dir/result.json" -n /bin/true /bin/true \
-    -n "onecid ID" "$onecid $guid" >/dev/null 2>&1
+    -n "onecid ID" "$onecid $guid" >/dev/null
 python3 - "$dir/result.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
