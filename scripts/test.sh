@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the release build, then the sanitizer build.
+# Sets up, builds and runs every test: the release build, a bounded fuzzing run, then the
+# sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
-for preset in default sanitize; do
-    cmake --preset "$preset"
-    cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
-done
+
+run_preset() {
+    cmake --preset "$1"
+    cmake --build --preset "$1" -j "$jobs"
+    ctest --preset "$1" -j "$jobs"
+}
+
+run_preset default
 
 # Bounded fuzzing of the conversion and the line converter; the corpus grows in the build tree and
 # a failing input is left in build/fuzz/artifacts (never in the sources).
@@ -22,5 +26,7 @@ for target in fuzz_conversion fuzz_line_converter; do
         tail -n 80 "build/fuzz/$target.log" >&2
         exit 1
     fi
-    tail -n 1 "build/fuzz/$target.log"
+    echo "$target: $(tail -n 1 "build/fuzz/$target.log")"
 done
+
+run_preset sanitize

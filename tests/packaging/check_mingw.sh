@@ -34,16 +34,15 @@ if [[ " ${targets[*]} " == *" onecid "* ]]; then
         *) fail "$exe needs $dll" ;;
         esac
     done
-    if wrestool -l "$exe" 2>/dev/null | grep -q .; then
-        resources=$(wrestool -l "$exe")
-        for resource in '--type=16 --name=1 --language=1033' '--type=24 --name=1 --language=1033' \
-            '--type=24 --name=1 --language=1049'; do
-            grep -q -- "$resource" <<<"$resources" || fail "$exe lacks the resource $resource"
-        done
-        # The version record's strings are UTF-16: drop the zero bytes to find the version.
-        wrestool -x --raw --type=16 "$exe" | tr -d '\0' | grep -aqF "$version" ||
-            fail "the version record of $exe does not say $version"
-    fi
+    resources=$(wrestool -l "$exe")
+    for resource in "--type=14 --name='MAINICON'" "--type=14 --name='APPICON'" \
+        '--type=16 --name=1 --language=1033' '--type=24 --name=1 --language=1033' \
+        '--type=24 --name=1 --language=1049'; do
+        grep -q -- "$resource" <<<"$resources" || fail "$exe lacks the resource $resource"
+    done
+    # The version record's strings are UTF-16: drop the zero bytes to find the version.
+    wrestool -x --raw --type=16 "$exe" | tr -d '\0' | grep -aqF "$version" ||
+        fail "the version record of $exe does not say $version"
     echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, PE32 console, standalone"
 fi
 echo "$(basename "$lib"): i386 objects"
