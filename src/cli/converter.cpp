@@ -27,30 +27,6 @@ bool IsAscii(std::string_view s)
         s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Length of the well-formed UTF-8 sequence at the start of s, or 0 if none starts there.
-std::size_t Utf8Length(std::string_view s)
-{
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
-        return i < s.size() && at(i) >= lo && at(i) <= hi;
-    };
-    const unsigned lead = at(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return in(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return in(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) && in(2, 0x80, 0xBF)
-            ? 3
-            : 0;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return in(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) && in(2, 0x80, 0xBF)
-                && in(3, 0x80, 0xBF)
-            ? 4
-            : 0;
-    return 0;
-}
-
 void PutEscaped(Output &err, unsigned char byte)
 {
     const char hex[] = "0123456789ABCDEF";
@@ -290,7 +266,7 @@ void Reporter::Report(
         static_cast<unsigned long long>(number), what);
     err_.Append(head, static_cast<std::size_t>(size));
     for (std::size_t shown = 0; shown < kReportedCharacters && !input.empty(); ++shown) {
-        const std::size_t length = Utf8Length(input);
+        const std::size_t length = onecid::Utf8SequenceLength(input);
         const auto byte = static_cast<unsigned char>(input[0]);
         if (length == 0 || byte < 0x20 || byte == 0x7F) {
             PutEscaped(err_, byte);

@@ -18,33 +18,6 @@ constexpr std::array<Piece, 5> guidPieces { { { 1, 8 }, { 10, 4 }, { 15, 4 }, { 
 constexpr std::array<Piece, 5> internalPieces { { { 1, 4 }, { 5, 12 }, { 17, 4 }, { 21, 4 },
     { 25, 8 } } };
 
-// Length in bytes of the well-formed UTF-8 sequence at the start of s, or 0 if none starts there.
-std::size_t utf8SequenceLength(std::string_view s)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
-        return i < s.size() && byte(i) >= lo && byte(i) <= hi;
-    };
-    const unsigned lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return in(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // E0 excludes overlong forms, ED excludes the surrogates.
-        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
-        return in(1, lo, hi) && in(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        // F0 excludes overlong forms, F4 stops at U+10FFFF.
-        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
-        return in(1, lo, hi) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
 // Byte offsets of the first characters of a text; only the first `Count` characters are ever cut.
 template <std::size_t Count> class CharacterOffsets {
 public:
@@ -63,7 +36,7 @@ public:
         std::size_t at = 0;
         for (chars_ = 0; chars_ < Count && at < text.size(); ++chars_) {
             offsets_[chars_] = at;
-            at += std::max<std::size_t>(1, utf8SequenceLength(text.substr(at)));
+            at += std::max<std::size_t>(1, Utf8SequenceLength(text.substr(at)));
         }
         offsets_[chars_] = at;
     }
@@ -98,6 +71,32 @@ std::array<std::string_view, N> cutPieces(std::string_view text, const std::arra
 }
 
 } // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
+        return i < s.size() && byte(i) >= lo && byte(i) <= hi;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return in(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        // E0 excludes overlong forms, ED excludes the surrogates.
+        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+        return in(1, lo, hi) && in(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        // F0 excludes overlong forms, F4 stops at U+10FFFF.
+        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return in(1, lo, hi) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
 
 std::string GuidToInternalId(std::string_view guid)
 {

@@ -85,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(Facts, InternalToGuid,
             "bc-defghijklmno" }),
     caseName);
 
+struct Sequence {
+    const char *name;
+    std::string bytes;
+    std::size_t length;
+};
+
+void PrintTo(const Sequence &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+class Utf8Sequence : public testing::TestWithParam<Sequence> { };
+
+TEST_P(Utf8Sequence, Length)
+{
+    EXPECT_EQ(onecid::Utf8SequenceLength(GetParam().bytes), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facts, Utf8Sequence,
+    testing::Values(Sequence { "Ascii", "a", 1 }, Sequence { "Nul", std::string(1, '\0'), 1 },
+        Sequence { "TwoBytes", "\xC2\x80", 2 }, Sequence { "OverlongTwoBytes", "\xC1\xBF", 0 },
+        Sequence { "ThreeBytes", "\xE2\x82\xAC", 3 },
+        Sequence { "OverlongThreeBytes", "\xE0\x9F\xBF", 0 },
+        Sequence { "Surrogate", "\xED\xA0\x80", 0 },
+        Sequence { "LastBeforeSurrogates", "\xED\x9F\xBF", 3 },
+        Sequence { "FourBytes", "\xF0\x9F\x98\x80", 4 },
+        Sequence { "OverlongFourBytes", "\xF0\x8F\xBF\xBF", 0 },
+        Sequence { "LastCodePoint", "\xF4\x8F\xBF\xBF", 4 },
+        Sequence { "AboveLastCodePoint", "\xF4\x90\x80\x80", 0 },
+        Sequence { "LoneContinuation", "\x80", 0 }, Sequence { "Truncated", "\xE2\x82", 0 },
+        Sequence { "InvalidLead", "\xFF", 0 }),
+    [](const testing::TestParamInfo<Sequence> &info) { return std::string(info.param.name); });
+
 TEST(Conversion, CutsNeverSplitACharacterAndLoseNoByte)
 {
     // 40 three-byte characters: every piece must be a whole number of them.

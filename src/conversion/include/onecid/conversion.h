@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ std::string GuidToInternalId(std::string_view guid);
 
 /// Reorders "q1q2q3q4q5" (4-12-4-4-8 characters) into "q5-q4-q3-q1-q2"; any text is accepted.
 std::string InternalIdToGuid(std::string_view internalId);
+
+/// Length in bytes of the well-formed UTF-8 sequence that starts text, or 0 if none starts there
+/// (no overlong forms, no surrogates, nothing above U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text);
 
 } // namespace onecid
