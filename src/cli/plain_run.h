@@ -16,6 +16,45 @@ struct PlainRun {
 /// fit before end, writing at most up to outLimit; stops at the first other line.
 using PlainRunFunction = void (*)(PlainRun &run, const char *end, const char *outLimit);
 
+/// The loop that both instruction sets share. Ops gives IsGuidLine, IsInternalLine (the 37 or 33
+/// bytes at p hold a bare identifier and its LF), WriteInternal and WriteGuid (the other form and
+/// LF); it must be a type of the calling file's own, so that each file keeps its instantiation.
+template <class Ops, bool kGuid, bool kInternal>
+void RunPlainLines(PlainRun &run, const char *end, const char *outLimit)
+{
+    const char *p = run.in;
+    char *o = run.out;
+    std::uint64_t lines = 0;
+    // 37 bytes of output per line at most; 37 bytes of input are read for either shape.
+    while (o + 37 <= outLimit && end - p >= 37) {
+        if (kInternal && p[32] == '\n') {
+            if (!Ops::IsInternalLine(p))
+                break;
+            Ops::WriteGuid(p, o);
+            o += 37;
+            p += 33;
+        } else if (kGuid && Ops::IsGuidLine(p)) {
+            Ops::WriteInternal(p, o);
+            o += 33;
+            p += 37;
+        } else {
+            break;
+        }
+        ++lines;
+    }
+    run.in = p;
+    run.out = o;
+    run.lines += lines;
+}
+
+/// RunPlainLines for the shapes asked for: GUIDs, internal identifiers, or both.
+template <class Ops> PlainRunFunction SelectPlainRun(bool guid, bool internal)
+{
+    if (guid && internal)
+        return RunPlainLines<Ops, true, true>;
+    return guid ? RunPlainLines<Ops, true, false> : RunPlainLines<Ops, false, true>;
+}
+
 /// The conversion loops with SSE2 where the build has it, else plain C++.
 PlainRunFunction PortablePlainRun(bool guid, bool internal);
 

@@ -1,5 +1,6 @@
 // Built with AVX2 enabled and called only after a CPU check, so nothing here may be shared with
-// the other files (no inline functions from our headers): the linker could pick this copy.
+// the other files: no inline functions from our headers (the linker could pick this copy), only
+// the loop template instantiated with this file's own Avx2Ops.
 #include "plain_run.h"
 
 #if defined(__AVX2__)
@@ -100,40 +101,18 @@ inline void ToGuid(const char *internal, char *out)
     out[36] = '\n';
 }
 
-template <bool kGuid, bool kInternal> void Run(PlainRun &run, const char *end, const char *outLimit)
-{
-    const char *p = run.in;
-    char *o = run.out;
-    std::uint64_t lines = 0;
-    // 37 bytes of output per line at most; 37 bytes of input are read for either shape.
-    while (o + 37 <= outLimit && end - p >= 37) {
-        if (kInternal && p[32] == '\n') {
-            if (!InternalLine(p))
-                break;
-            ToGuid(p, o);
-            o += 37;
-            p += 33;
-        } else if (kGuid && GuidLine(p)) {
-            ToInternal(p, o);
-            o += 33;
-            p += 37;
-        } else {
-            break;
-        }
-        ++lines;
-    }
-    run.in = p;
-    run.out = o;
-    run.lines += lines;
-}
+struct Avx2Ops {
+    static bool IsGuidLine(const char *p) { return GuidLine(p); }
+    static bool IsInternalLine(const char *p) { return InternalLine(p); }
+    static void WriteInternal(const char *guid, char *out) { ToInternal(guid, out); }
+    static void WriteGuid(const char *internal, char *out) { ToGuid(internal, out); }
+};
 
 } // namespace
 
 PlainRunFunction Avx2PlainRun(bool guid, bool internal)
 {
-    if (guid && internal)
-        return Run<true, true>;
-    return guid ? Run<true, false> : Run<false, true>;
+    return SelectPlainRun<Avx2Ops>(guid, internal);
 }
 
 } // namespace onecid::cli
