@@ -2,6 +2,7 @@
 // same output whatever the read sizes, the fast path equal to the per-line rules, and conversion
 // by position equal to the library.
 #include "converter.h"
+#include "memory_streams.h"
 #include "onecid/conversion.h"
 
 #include <algorithm>
@@ -20,37 +21,6 @@ void Require(bool ok)
     if (!ok)
         std::abort();
 }
-
-class StringSink : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
-
-class PieceSource : public ByteSource {
-public:
-    PieceSource(std::string_view text, std::size_t piece)
-        : text_(text)
-        , piece_(piece)
-    {
-    }
-    long Read(char *buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({ size, piece_, text_.size() - at_ });
-        std::memcpy(buffer, text_.data() + at_, n);
-        at_ += n;
-        return static_cast<long>(n);
-    }
-
-private:
-    std::string_view text_;
-    std::size_t piece_;
-    std::size_t at_ = 0;
-};
 
 Options OptionsFrom(std::uint8_t a, std::uint8_t b)
 {

@@ -1,5 +1,6 @@
 // The block reader and the fast path, against one read and the general per-line rules.
 #include "converter.h"
+#include "memory_streams.h"
 #include "onecid/conversion.h"
 #include "plain_run.h"
 
@@ -14,38 +15,6 @@
 namespace {
 
 using namespace onecid::cli;
-
-class StringSink : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
-
-// Hands out the input in pieces of a fixed size.
-class PieceSource : public ByteSource {
-public:
-    PieceSource(const std::string &text, std::size_t piece)
-        : text_(text)
-        , piece_(piece)
-    {
-    }
-    long Read(char *buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({ size, piece_, text_.size() - at_ });
-        std::copy_n(text_.data() + at_, n, buffer);
-        at_ += n;
-        return static_cast<long>(n);
-    }
-
-private:
-    const std::string &text_;
-    std::size_t piece_;
-    std::size_t at_ = 0;
-};
 
 struct Converted {
     std::string out;
