@@ -351,12 +351,14 @@ int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, R
         if (inLong) {
             const char *lf = static_cast<const char *>(std::memchr(p, '\n', have));
             if (lf == nullptr) {
+                // Still inside the long line; the checks below must run for this block too, or
+                // a closed output would go unnoticed until the line ends.
                 continueLong(p, end);
-                have = 0;
-                continue;
+                p = end;
+            } else {
+                finishLong(p, lf);
+                p = lf + 1;
             }
-            finishLong(p, lf);
-            p = lf + 1;
         }
         for (;;) {
             p = converter.ConvertCanonicalRun(p, end, out, line);
@@ -413,6 +415,19 @@ int ConvertArguments(const LineConverter &converter, const std::vector<std::stri
     return kExitConverted;
 }
 
+namespace {
+
+void ReportWriteError(Output &err, const Output &out)
+{
+    char message[256];
+    const int size = std::snprintf(
+        message, sizeof message, "onecid: write error: %s\n", std::strerror(out.Error()));
+    err.Append(message, static_cast<std::size_t>(size));
+    err.Flush();
+}
+
+} // namespace
+
 int Run(int argc, char **argv, ByteSource &in, ByteSink &outSink, ByteSink &errSink)
 {
     Output err(errSink);
@@ -422,7 +437,10 @@ int Run(int argc, char **argv, ByteSource &in, ByteSink &outSink, ByteSink &errS
     case Command::Version: {
         Output out(outSink);
         out.Append(command.action == Command::Help ? UsageText() : VersionText());
-        return out.Flush() ? kExitConverted : kExitFailure;
+        if (out.Flush())
+            return kExitConverted;
+        ReportWriteError(err, out);
+        return kExitFailure;
     }
     case Command::UsageError:
         err.Append("onecid: ");
@@ -440,10 +458,7 @@ int Run(int argc, char **argv, ByteSource &in, ByteSink &outSink, ByteSink &errS
         ? ConvertStream(converter, in, out, reporter)
         : ConvertArguments(converter, command.options.ids, out, reporter);
     if (!out.Flush()) {
-        char message[256];
-        const int size = std::snprintf(
-            message, sizeof message, "onecid: write error: %s\n", std::strerror(out.Error()));
-        err.Append(message, static_cast<std::size_t>(size));
+        ReportWriteError(err, out);
         status = kExitFailure;
     }
     if (status == kExitConverted && reporter.Reported())

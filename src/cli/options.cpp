@@ -49,16 +49,16 @@ bool ParseOutputForm(const char *name, OutputForm &form)
 }
 
 // getopt_long leaves optopt 0 for an unknown long option and sets it to the option's value for
-// a long option given a value it does not take; an unknown short option is in optopt itself.
-bool IsLongOptionError(const char *word, int optopt)
+// a long option, perhaps abbreviated, given a value it does not take; an unknown short option is
+// in optopt itself, and the word at hand may then be an earlier one.
+bool IsValueForFlag(const char *word, int optopt)
 {
-    if (std::strncmp(word, "--", 2) != 0)
+    if (std::strncmp(word, "--", 2) != 0 || optopt == 0)
         return false;
-    if (optopt == 0 || optopt >= 256)
-        return true;
     const std::string_view name = std::string_view(word + 2).substr(0, std::strcspn(word + 2, "="));
     for (const option &entry : kLongOptions)
-        if (entry.name != nullptr && entry.name == name && entry.val == optopt)
+        if (entry.name != nullptr && std::string_view(entry.name).substr(0, name.size()) == name
+            && entry.val == optopt)
             return true;
     return false;
 }
@@ -124,7 +124,11 @@ Command ParseCommandLine(int argc, char **argv)
         case ':':
             return Error(std::string("option '") + argv[optind - 1] + "' needs an argument");
         default:
-            if (IsLongOptionError(argv[optind - 1], optopt))
+            if (IsValueForFlag(argv[optind - 1], optopt)) {
+                const std::string word = argv[optind - 1];
+                return Error("option '" + word.substr(0, word.find('=')) + "' takes no value");
+            }
+            if (optopt == 0)
                 return Error(std::string("unknown option '") + argv[optind - 1] + "'");
             return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }

@@ -193,7 +193,11 @@ INSTANTIATE_TEST_SUITE_P(Usage, Onecid,
     testing::Values(Case { "Version", { "--version" }, "", "onecid 0.0.0.1\n" },
         Case { "UnknownLongOption", { "--bogus" }, "", "", Usage("unknown option '--bogus'"), 2 },
         Case { "UnknownShortOption", { "-x", G }, "", "", Usage("unknown option '-x'"), 2 },
-        Case { "ValueForFlag", { "--help=x" }, "", "", Usage("unknown option '--help=x'"), 2 },
+        Case { "ValueForFlag", { "--help=x" }, "", "", Usage("option '--help' takes no value"), 2 },
+        Case { "ValueForAbbreviatedFlag", { "--to-int=1" }, "", "",
+            Usage("option '--to-int' takes no value"), 2 },
+        Case { "UnknownAfterALongOption", { "--lower", "-iz" }, "", "",
+            Usage("unknown option '-z'"), 2 },
         Case { "UnknownInAGroup", { "-iz" }, "", "", Usage("unknown option '-z'"), 2 },
         Case { "MissingArgument", { "-o" }, "", "", Usage("option '-o' needs an argument"), 2 },
         Case { "UnknownForm", { "-o", "xml" }, "", "",
@@ -254,6 +258,27 @@ TEST(OnecidStreams, ClosedOutputIsAWriteError)
     const ProcessResult result = RunWithClosedOutput(kExe, {}, input);
     EXPECT_EQ(result.err, "onecid: write error: Broken pipe\n");
     EXPECT_EQ(result.status, 2);
+}
+
+TEST(OnecidStreams, ClosedOutputStopsAnEndlessLine)
+{
+    // An endless input without LF: onecid must notice the closed output, not read on for ever.
+    const ProcessResult result = RunProcess("/bin/bash",
+        { "-c", "timeout 60 \"$0\" </dev/zero | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
+            kExe },
+        "");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("onecid: write error: Broken pipe\n"), std::string::npos);
+}
+
+TEST(OnecidStreams, HelpToAFullDeviceIsAWriteError)
+{
+    for (const char *option : { "--help", "--version" }) {
+        const ProcessResult result
+            = RunProcess("/bin/sh", { "-c", "\"$0\" \"$1\" >/dev/full", kExe, option }, "");
+        EXPECT_EQ(result.err, "onecid: write error: No space left on device\n") << option;
+        EXPECT_EQ(result.status, 2) << option;
+    }
 }
 
 TEST(OnecidStreams, UnreadableInputIsAReadError)
