@@ -21,12 +21,6 @@ bool IsBlankOnly(std::string_view s)
     return std::all_of(s.begin(), s.end(), IsBlank);
 }
 
-bool IsAscii(std::string_view s)
-{
-    return std::all_of(
-        s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 void PutEscaped(Output &err, unsigned char byte)
 {
     const char hex[] = "0123456789ABCDEF";
@@ -133,47 +127,12 @@ const char *LineConverter::ConvertById(std::string_view input, Output &out) cons
 
 void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
 {
-    const bool toInternal = options_.direction == Direction::ToInternal;
-    // Positions count characters; for an ASCII head (all that is cut) they are bytes.
-    const std::size_t head
-        = std::min<std::size_t>(input.size(), toInternal ? kGuidSize : kInternalSize);
-    if (!IsAscii(input.substr(0, head))) {
-        std::string result
-            = toInternal ? onecid::GuidToInternalId(input) : onecid::InternalIdToGuid(input);
-        ApplyCase(result.data(), result.data() + result.size(), options_.letterCase);
-        out.Append(result);
-        return;
-    }
-    const auto cut = [&](std::size_t pos, std::size_t len) {
-        return pos - 1 >= head ? std::string_view()
-                               : input.substr(pos - 1, std::min(len, head - (pos - 1)));
-    };
-    char *o = out.Reserve(kMaxIdentifierSize);
-    char *p = o;
-    const auto put = [&](std::string_view piece) {
-        if (!piece.empty())
-            std::memcpy(p, piece.data(), piece.size());
-        p += piece.size();
-    };
-    if (toInternal) {
-        put(cut(20, 4));
-        put(cut(25, 12));
-        put(cut(15, 4));
-        put(cut(10, 4));
-        put(cut(1, 8));
-    } else {
-        put(cut(25, 8));
-        *p++ = '-';
-        put(cut(21, 4));
-        *p++ = '-';
-        put(cut(17, 4));
-        *p++ = '-';
-        put(cut(1, 4));
-        *p++ = '-';
-        put(cut(5, 12));
-    }
-    ApplyCase(o, p, options_.letterCase);
-    out.Commit(static_cast<std::size_t>(p - o));
+    char *const o = out.Reserve(onecid::kMaxResultSize);
+    const std::size_t size = options_.direction == Direction::ToInternal
+        ? onecid::GuidToInternalId(input, o)
+        : onecid::InternalIdToGuid(input, o);
+    ApplyCase(o, o + size, options_.letterCase);
+    out.Commit(size);
 }
 
 void LineConverter::ConvertInText(std::string_view input, Output &out) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 
 namespace onecid {
 namespace {
@@ -98,23 +99,37 @@ std::size_t Utf8SequenceLength(std::string_view s)
     return 0;
 }
 
-std::string GuidToInternalId(std::string_view guid)
+std::size_t GuidToInternalId(std::string_view guid, char *out)
 {
     const auto [p1, p2, p3, p4, p5] = cutPieces<36>(guid, guidPieces);
-    std::string result;
-    result.reserve(p1.size() + p2.size() + p3.size() + p4.size() + p5.size());
-    result.append(p4).append(p5).append(p3).append(p2).append(p1);
-    return result;
+    char *o = out;
+    for (const std::string_view piece : { p4, p5, p3, p2, p1 })
+        o = std::copy(piece.begin(), piece.end(), o);
+    return static_cast<std::size_t>(o - out);
+}
+
+std::size_t InternalIdToGuid(std::string_view internalId, char *out)
+{
+    const auto [q1, q2, q3, q4, q5] = cutPieces<32>(internalId, internalPieces);
+    char *o = std::copy(q5.begin(), q5.end(), out);
+    // The separators are written even between empty pieces.
+    for (const std::string_view piece : { q4, q3, q1, q2 }) {
+        *o++ = '-';
+        o = std::copy(piece.begin(), piece.end(), o);
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::string GuidToInternalId(std::string_view guid)
+{
+    char buffer[kMaxResultSize];
+    return std::string(buffer, GuidToInternalId(guid, buffer));
 }
 
 std::string InternalIdToGuid(std::string_view internalId)
 {
-    const auto [q1, q2, q3, q4, q5] = cutPieces<32>(internalId, internalPieces);
-    std::string result;
-    result.reserve(q1.size() + q2.size() + q3.size() + q4.size() + q5.size() + 4);
-    result.append(q5).append(1, '-').append(q4).append(1, '-').append(q3).append(1, '-');
-    result.append(q1).append(1, '-').append(q2);
-    return result;
+    char buffer[kMaxResultSize];
+    return std::string(buffer, InternalIdToGuid(internalId, buffer));
 }
 
 } // namespace onecid

@@ -130,6 +130,19 @@ TEST(Conversion, CutsNeverSplitACharacterAndLoseNoByte)
     EXPECT_EQ(InternalIdToGuid(euros).size(), 32u * 3 + 4);
 }
 
+TEST(Conversion, LongestResultFillsTheBufferExactly)
+{
+    // Four-byte characters throughout: the worst case the buffer overloads must hold.
+    std::string faces;
+    for (int i = 0; i < 40; ++i)
+        faces += "\U0001F600";
+    std::string buffer(onecid::kMaxResultSize + 1, '#');
+    EXPECT_EQ(onecid::InternalIdToGuid(faces, buffer.data()), onecid::kMaxResultSize);
+    EXPECT_EQ(buffer.back(), '#');
+    EXPECT_EQ(buffer.substr(0, onecid::kMaxResultSize), InternalIdToGuid(faces));
+    EXPECT_EQ(onecid::GuidToInternalId(faces, buffer.data()), 32u * 4);
+}
+
 TEST(Conversion, VeryLongInputUsesOnlyItsStart)
 {
     const std::string tail(10'000'000, 'z');

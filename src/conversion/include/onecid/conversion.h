@@ -18,6 +18,15 @@ std::string GuidToInternalId(std::string_view guid);
 /// Reorders "q1q2q3q4q5" (4-12-4-4-8 characters) into "q5-q4-q3-q1-q2"; any text is accepted.
 std::string InternalIdToGuid(std::string_view internalId);
 
+/// The most bytes either result can take: 32 characters of up to four bytes, and four "-".
+inline constexpr std::size_t kMaxResultSize = 32 * 4 + 4;
+
+/// GuidToInternalId into out, which has room for kMaxResultSize bytes; returns the bytes written.
+std::size_t GuidToInternalId(std::string_view guid, char *out);
+
+/// InternalIdToGuid into out, which has room for kMaxResultSize bytes; returns the bytes written.
+std::size_t InternalIdToGuid(std::string_view internalId, char *out);
+
 /// Length in bytes of the well-formed UTF-8 sequence that starts text, or 0 if none starts there
 /// (no overlong forms, no surrogates, nothing above U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
