@@ -16,6 +16,25 @@ namespace {
 
 using namespace onecid::cli;
 
+// The arguments as main() would get them, behind the program's name.
+class CommandLine {
+public:
+    explicit CommandLine(const std::vector<std::string> &args)
+        : words_ { "onecid" }
+    {
+        words_.insert(words_.end(), args.begin(), args.end());
+        for (std::string &word : words_)
+            argv_.push_back(word.data());
+        argv_.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(words_.size()); }
+    char **argv() { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char *> argv_;
+};
+
 struct Converted {
     std::string out;
     std::string err;
@@ -25,15 +44,10 @@ struct Converted {
 Converted ConvertInPieces(
     const std::vector<std::string> &args, const std::string &input, std::size_t piece)
 {
-    std::vector<std::string> words { "onecid" };
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    CommandLine command(args);
     PieceSource in(input, piece);
     StringSink out, err;
-    const int status = Run(static_cast<int>(words.size()), argv.data(), in, out, err);
+    const int status = Run(command.argc(), command.argv(), in, out, err);
     return { out.text, err.text, status };
 }
 
@@ -104,13 +118,8 @@ TEST_P(FastPath, AgreesWithTheRulesForEachLine)
         input += RandomLine(random);
     const Converted together = ConvertInPieces(GetParam(), input, input.size());
 
-    std::vector<std::string> words { "onecid" };
-    words.insert(words.end(), GetParam().begin(), GetParam().end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    const LineConverter converter(
-        ParseCommandLine(static_cast<int>(argv.size()), argv.data()).options);
+    CommandLine command(GetParam());
+    const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);
     StringSink sink;
     Output out(sink);
     std::size_t start = 0;
