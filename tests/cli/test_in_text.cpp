@@ -137,7 +137,8 @@ std::string RandomText(std::mt19937 &random, std::size_t pieces)
 {
     static const std::vector<std::string> kParts { G, I, "0x" + I, "\\x" + I, "0X", "\\", "x", "-",
         "--", " ", "\n", "\r\n", "0", "a", "F", "g", "_", "я", "«", "\xc2\xa0", "\xcc\x81", "\xff",
-        "\xd0", G.substr(0, 20), I.substr(0, 17), "0123456789abcdefABCDEF" };
+        "\xd0", "中", "\xf0\x9d\x90\x80", G.substr(0, 20), I.substr(0, 17),
+        "0123456789abcdefABCDEF" };
     std::string text;
     for (std::size_t i = 0; i < pieces; ++i)
         text += kParts[random() % kParts.size()];
@@ -163,8 +164,10 @@ TEST(Finders, FindIdentifiersAtEveryOffset)
     // Each shape after each length of lead-in, so that it meets every block and piece boundary.
     for (const std::string &id : { G, I, "0x" + I, "\\x" + I }) {
         for (std::size_t lead = 0; lead < 140; ++lead) {
-            std::string text
-                = std::string(lead, lead % 3 ? 'q' : 'f') + id + (lead % 2 ? "\n" : "");
+            std::string text = std::string(lead, lead % 3 ? 'q' : 'f') + id
+                + (lead % 2 ? "\n" : " ")
+                // Text after it too, so that a block's scan decides it, not the input's end.
+                + std::string(lead % 5 * 20, 'q');
             if (lead > 0)
                 text[lead - 1] = ' ';
             const std::string expected = ConvertInTextByLines(text, true, true);
