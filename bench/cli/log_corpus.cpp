@@ -11,12 +11,12 @@ constexpr std::array<std::string_view, 8> kUsers { "Иванов Иван Ива
     "Сидоров А.В.", "Администратор", "Кузнецова Елена Сергеевна", "ОбменДанными", "Бухгалтер",
     "Смирнов Дмитрий" };
 constexpr std::array<std::string_view, 6> kContexts {
-    "Форма.Вызов : Справочник.Номенклатура.Форма.ФормаЭлемента.Модуль.ПриОткрытии",
-    "Документ.РеализацияТоваровУслуг.МодульОбъекта : 412 : Движения.Записать()",
-    "ОбщийМодуль.ОбменДаннымиСервер.Модуль : 1337 : Выборка = Запрос.Выполнить().Выбрать();",
-    "РегистрНакопления.ТоварыНаСкладах.МодульНабораЗаписей : 87 : Блокировка.Заблокировать();",
-    "Обработка.ЗакрытиеМесяца.Форма.Форма.Форма : 2048 : ВыполнитьЗакрытие(Параметры);",
-    "ОбщийМодуль.ПроведениеСервер.Модуль : 55 : Объект.Записать(РежимЗаписиДокумента.Проведение);"
+    "Форма.Вызов : Справочник.Номенклатура.Форма.ФормаЭлемента",
+    "Документ.РеализацияТоваровУслуг.МодульОбъекта : 412",
+    "ОбщийМодуль.ОбменДаннымиСервер.Модуль : 1337 : Выбрать()",
+    "РегистрНакопления.ТоварыНаСкладах.МодульНабораЗаписей : 87",
+    "Обработка.ЗакрытиеМесяца.Форма.Форма : 2048",
+    "ОбщийМодуль.ПроведениеСервер.Модуль : 55 : Записать()"
 };
 constexpr std::array<std::string_view, 5> kTables { "_Reference42", "_Document118", "_AccumRg3411",
     "_InfoRg2290", "_Reference7" };
@@ -93,21 +93,18 @@ void Line(Writer &w)
     w.Number(10000);
     o += ",t:applicationName=1CV8C,t:computerName=";
     w.Pick(kComputers);
-    o += ",t:connectID=";
-    w.Number(100000);
     o += ",SessionID=";
     w.Number(5000);
     o += ",Usr=";
     w.Pick(kUsers);
-    o += ",AppID=1CV8C";
     if (sql) {
         o += ",Trans=";
         w.Number(2);
         o += ",dbpid=";
         w.Number(500);
-        o += ",Sql='SELECT T1._IDRRef, T1._Description, T1._Code FROM dbo.";
+        o += ",Sql='SELECT T1._IDRRef, T1._Description FROM dbo.";
         w.Pick(kTables);
-        o += " T1 WITH(NOLOCK) WHERE T1._IDRRef = 0x";
+        o += " T1 WHERE T1._IDRRef = 0x";
         w.Hex(32);
         for (std::uint64_t more = w.Below(3); more > 0; --more) {
             o += " OR T1._ParentIDRRef = 0x";
@@ -124,8 +121,6 @@ void Line(Writer &w)
         o += w.Below(2) ? "Execute" : "GetData";
         o += ",Memory=";
         w.Number(1000000);
-        o += ",MemoryPeak=";
-        w.Number(10000000);
         o += ",InBytes=";
         w.Number(100000);
         o += ",OutBytes=";
