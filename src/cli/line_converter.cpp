@@ -54,15 +54,18 @@ void LineConverter::Write(Identifier id, Output &out) const
 
 const char *LineConverter::Convert(std::string_view input, Output &out) const
 {
+    if (options_.inText) {
+        // Text has no long-line rule: tokens are short, so only they are bounded.
+        InTextConverter text = InText();
+        text.Feed(input, out);
+        text.Finish(out);
+        return nullptr;
+    }
     if (input.size() > kMaxLine) {
         if (anyText_)
             return Convert(input.substr(0, kMaxLine), out);
         out.Append(input);
         return kLongLine;
-    }
-    if (options_.inText) {
-        ConvertInText(input, out);
-        return nullptr;
     }
     if (anyText_) {
         ConvertByPosition(input, out);
@@ -110,44 +113,9 @@ void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
     out.Commit(size);
 }
 
-void LineConverter::ConvertInText(std::string_view input, Output &out) const
+InTextConverter LineConverter::InText() const
 {
-    const char *const begin = input.data();
-    const char *const end = begin + input.size();
-    const char *copied = begin;
-    const char *p = begin;
-    while (p < end) {
-        if (!IsWordChar(*p)) {
-            ++p;
-            continue;
-        }
-        const char *const run = p;
-        while (p < end && IsWordChar(*p))
-            ++p;
-        const std::size_t size = static_cast<std::size_t>(p - run);
-        const char *from = run;
-        std::optional<Identifier> id;
-        if (size == 8 && acceptGuid_ && end - run >= 36 && IsGuid36(run)
-            && (end - run == 36 || !IsWordChar(run[36]))) {
-            id = Identifier { Form::Guid, { run, kGuidSize } };
-            p = run + kGuidSize;
-        } else if (!acceptInternal_) {
-        } else if (size == 32 && IsHex32(run)) {
-            id = Identifier { Form::Internal, { run, kInternalSize } };
-        } else if (size == 34 && run[0] == '0' && (run[1] | 0x20) == 'x' && IsHex32(run + 2)) {
-            id = Identifier { Form::Internal, { run + 2, kInternalSize } };
-        } else if (size == 33 && (run[0] | 0x20) == 'x' && run > begin && run[-1] == '\\'
-            && (run - 1 == begin || !IsWordChar(run[-2])) && IsHex32(run + 1)) {
-            id = Identifier { Form::Internal, { run + 1, kInternalSize } };
-            from = run - 1;
-        }
-        if (id) {
-            out.Append(copied, static_cast<std::size_t>(from - copied));
-            Write(*id, out);
-            copied = p;
-        }
-    }
-    out.Append(copied, static_cast<std::size_t>(end - copied));
+    return InTextConverter(acceptGuid_, acceptInternal_, options_.output, options_.letterCase);
 }
 
 const char *LineConverter::ConvertCanonicalRun(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "identifier.h"
+#include "in_text.h"
 #include "options.h"
 #include "output.h"
 #include "plain_run.h"
@@ -32,6 +33,10 @@ public:
     /// Appends the converted input to out; returns what is wrong with it, or nullptr.
     const char *Convert(std::string_view input, Output &out) const;
 
+    /// For --in-text: the converter of text as the options ask, which takes a stream of any
+    /// length block by block.
+    InTextConverter InText() const;
+
     /// Converts the run of whole lines at p in canonical shapes only (the common case, done
     /// without the general rules); returns where that run ends and counts its lines.
     const char *ConvertCanonicalRun(
@@ -43,7 +48,6 @@ public:
 
 private:
     const char *ConvertById(std::string_view input, Output &out) const;
-    void ConvertInText(std::string_view input, Output &out) const;
     void ConvertByPosition(std::string_view input, Output &out) const;
     bool IsCanonicalLine(const char *p, const char *end, CanonicalLine &line) const;
     void Write(Identifier id, Output &out) const;

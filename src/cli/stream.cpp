@@ -81,7 +81,35 @@ StreamConverter::StreamConverter()
 int StreamConverter::Convert(
     const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
 {
+    if (converter.Settings().inText)
+        return ConvertText(converter, in, out, reporter);
     return ConvertLines(converter, in, out, reporter);
+}
+
+int StreamConverter::ConvertText(
+    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+{
+    InTextConverter text = converter.InText();
+    const std::size_t wanted = kPending + kBlock;
+    for (;;) {
+        const long got = ReadBlock(in, buffer_.get(), wanted, out, reporter);
+        if (got < 0)
+            return kExitFailure;
+        if (got == 0)
+            break;
+        const std::string_view block(buffer_.get(), static_cast<std::size_t>(got));
+        text.Feed(block, out);
+        const bool paused = block.size() < wanted;
+        // The converter keeps back the end of a block in case an identifier goes on in the next.
+        // After a line end nothing can, and no token looks back past it, so a paused input
+        // (tail -f) has its whole lines shown at once, with the same result as without a pause.
+        if (paused && block.back() == '\n')
+            text.Finish(out);
+        if (!EndBlock(paused, out, reporter))
+            return kExitFailure;
+    }
+    text.Finish(out);
+    return kExitConverted;
 }
 
 int StreamConverter::ConvertLines(
@@ -151,6 +179,12 @@ int ConvertArguments(const LineConverter &converter, const std::vector<std::stri
     for (const std::string &id : ids) {
         ++number;
         std::string_view text = id;
+        if (converter.Settings().inText) {
+            converter.Convert(text, out);
+            if (!text.ends_with('\n'))
+                out.Put('\n');
+            continue;
+        }
         if (text.find('\n') == std::string_view::npos) {
             if (const char *what = converter.Convert(text, out))
                 reporter.Report("argument", number, what, text);

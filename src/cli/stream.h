@@ -51,11 +51,14 @@ public:
 private:
     int ConvertLines(
         const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
+    int ConvertText(
+        const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
 
     std::unique_ptr<char[]> buffer_;
 };
 
-/// Converts each argument as the lines it holds, each to a line of out; returns the exit status.
+/// Converts each argument as the lines it holds, each to a line of out (with --in-text, as text
+/// ending in a line break); returns the exit status.
 int ConvertArguments(const LineConverter &converter, const std::vector<std::string> &ids,
     Output &out, Reporter &reporter);
 
