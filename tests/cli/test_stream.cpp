@@ -1,8 +1,10 @@
 // The block reader and the fast path, against one read and the general per-line rules.
+#include "command_line.h"
 #include "converter.h"
 #include "memory_streams.h"
 #include "onecid/conversion.h"
 #include "plain_run.h"
+#include "reference.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,25 +17,9 @@
 namespace {
 
 using namespace onecid::cli;
-
-// The arguments as main() would get them, behind the program's name.
-class CommandLine {
-public:
-    explicit CommandLine(const std::vector<std::string> &args)
-        : words_ { "onecid" }
-    {
-        words_.insert(words_.end(), args.begin(), args.end());
-        for (std::string &word : words_)
-            argv_.push_back(word.data());
-        argv_.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words_.size()); }
-    char **argv() { return argv_.data(); }
-
-private:
-    std::vector<std::string> words_;
-    std::vector<char *> argv_;
-};
+using onecid::test::CommandLine;
+using onecid::test::PieceSource;
+using onecid::test::StringSink;
 
 struct Converted {
     std::string out;
@@ -120,19 +106,7 @@ TEST_P(FastPath, AgreesWithTheRulesForEachLine)
 
     CommandLine command(GetParam());
     const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);
-    StringSink sink;
-    Output out(sink);
-    std::size_t start = 0;
-    while (start < input.size()) {
-        const std::size_t lf = input.find('\n', start);
-        std::string_view line(input.data() + start, lf - start);
-        const bool cr = line.ends_with('\r');
-        converter.Convert(line.substr(0, line.size() - cr), out);
-        out.Append(cr ? "\r\n" : "\n");
-        start = lf + 1;
-    }
-    out.Flush();
-    const std::string &expected = sink.text;
+    const std::string expected = onecid::test::ConvertLineByLine(converter, input);
     EXPECT_EQ(together.out, expected);
 }
 
