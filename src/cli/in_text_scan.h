@@ -48,28 +48,35 @@ template <class Ops> const char *FindHexRun(const char *from, const char *end)
     for (;;) {
         // Most blocks hold no 16 bytes in a row of the rough class: skip them cheaply, two at a
         // time while both are whole.
-        for (; end - p >= 128; p += 128) {
-            const std::uint64_t a = Ops::Rough(p), b = Ops::Rough(p + 64);
-            if (HasFullLane(a) || HasFullLane(b)) {
-                p += HasFullLane(a) ? 0 : 64;
+        for (;;) {
+            if (end - p >= 128) {
+                const bool first = HasFullLane(Ops::Rough(p));
+                if (!(first | HasFullLane(Ops::Rough(p + 64)))) {
+                    p += 128;
+                    continue;
+                }
+                p += first ? 0 : 64;
                 break;
             }
-        }
-        while (p < end && !HasFullLane(Ops::Rough(block(p))))
+            if (p >= end)
+                return nullptr;
+            if (HasFullLane(Ops::Rough(block(p))))
+                break;
             p += 64;
-        if (p >= end)
-            return nullptr;
-        // Hexadecimal digits and dashes just before p.
-        unsigned before = 0;
-        if (p - from >= 64) {
-            before = static_cast<unsigned>(__builtin_clzll(~Ops::Mask(p - 64) | 1));
-        } else {
-            while (p - before > from && HexOrDash(p[-1 - static_cast<long>(before)]))
-                ++before;
         }
         // Exactly now, until the run through the block's end is over.
-        do {
-            const std::uint64_t mask = Ops::Mask(block(p));
+        std::uint64_t mask = Ops::Mask(block(p));
+        // Hexadecimal digits and dashes just before p, when the run may start there.
+        unsigned before = 0;
+        if ((mask & 1) != 0 && p != from) {
+            if (p - from >= 64) {
+                before = static_cast<unsigned>(__builtin_clzll(~Ops::Mask(p - 64) | 1));
+            } else {
+                while (p - before > from && HexOrDash(p[-1 - static_cast<long>(before)]))
+                    ++before;
+            }
+        }
+        for (;;) {
             const std::uint64_t other = ~mask;
             const unsigned leading
                 = other == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(other));
@@ -79,7 +86,10 @@ template <class Ops> const char *FindHexRun(const char *from, const char *end)
                 return p + __builtin_ctzll(runs) - 31;
             before = static_cast<unsigned>(__builtin_clzll(other));
             p += 64;
-        } while (before > 0 && p < end);
+            if (before == 0 || p >= end)
+                break;
+            mask = Ops::Mask(block(p));
+        }
         if (p >= end)
             return nullptr;
     }
