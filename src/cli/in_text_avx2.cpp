@@ -46,7 +46,7 @@ struct Avx2Ops {
 
 HexRunFinder Avx2HexRunFinder()
 {
-    return FindHexRun<Avx2Ops>;
+    return FindHexRuns<Avx2Ops>;
 }
 
 } // namespace onecid::cli

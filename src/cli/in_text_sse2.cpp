@@ -41,7 +41,7 @@ struct Sse2Ops {
 
 HexRunFinder Sse2HexRunFinder()
 {
-    return FindHexRun<Sse2Ops>;
+    return FindHexRuns<Sse2Ops>;
 }
 
 } // namespace onecid::cli
