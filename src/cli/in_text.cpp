@@ -13,45 +13,19 @@
 namespace onecid::cli {
 namespace {
 
-bool HexOrDash(char c)
+// A run of 32 bytes, each a hexadecimal digit or "-", one byte at a time.
+const char *FindHexRunPortable(const char *from, const char *end)
 {
-    return IsHexDigit(c) || c == '-';
-}
-
-// The runs one byte at a time.
-std::size_t FindHexRunsPortable(const char *from, const char *end, const char **starts,
-    std::size_t capacity, const char **resume)
-{
-    std::size_t found = 0;
     std::size_t run = 0;
     for (const char *p = from; p < end; ++p) {
-        if (!HexOrDash(*p)) {
+        if (IsHexDigit(*p) || *p == '-') {
+            if (++run == 32)
+                return p - 31;
+        } else {
             run = 0;
-        } else if (++run == 32) {
-            starts[found++] = p - 31;
-            if (found == capacity) {
-                *resume = p - 30;
-                return found;
-            }
         }
     }
-    *resume = end;
-    return found;
-}
-
-// True when the 32 bytes at p are each a hexadecimal digit or "-".
-bool HexOrDash32(const char *p)
-{
-#if defined(__SSE2__)
-    const auto half = [](const char *q) {
-        const __m128i x = detail::Load(q);
-        return _mm_movemask_epi8(
-            _mm_or_si128(detail::HexLanes(x), _mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
-    };
-    return (half(p) & half(p + 16)) == 0xFFFF;
-#else
-    return std::all_of(p, p + 32, HexOrDash);
-#endif
+    return nullptr;
 }
 
 bool HasAvx2()
@@ -84,7 +58,7 @@ const char *SkipPast(const char *run, const char *end)
 
 HexRunFinder PortableHexRunFinder()
 {
-    return FindHexRunsPortable;
+    return FindHexRunPortable;
 }
 
 HexRunFinder BestHexRunFinder()
@@ -187,15 +161,6 @@ char *CopyBefore(const char *copied, const char *token, Output &out)
     return o + size;
 }
 
-// Writes what lies between copied and stop, when stop is further; returns the new frontier.
-const char *Flush(const char *copied, const char *stop, Output &out)
-{
-    if (stop <= copied)
-        return copied;
-    out.Append(copied, static_cast<std::size_t>(stop - copied));
-    return stop;
-}
-
 } // namespace
 
 const char *InTextConverter::Scan(
@@ -208,48 +173,32 @@ const char *InTextConverter::Scan(
     const char *copied = from;
     const char *stop = limit;
     const char *p = from;
-    // Where runs start, a batch at a time.
-    constexpr std::size_t kBatch = 64;
-    const char *starts[kBatch];
-    std::size_t found = 0, next = 0;
-    const char *resume = from;
-    for (;;) {
-        if (next == found) {
-            if (resume >= end || (found = finder_(resume, end, starts, kBatch, &resume)) == 0)
-                break;
-            next = 0;
+    while (const char *run = finder_(p, end)) {
+        if (run >= limit) {
+            // "0x" or "\x" before it may belong to a token still undecided.
+            stop = run - limit >= 2 ? limit : run - std::min<std::ptrdiff_t>(2, run - copied);
+            break;
         }
-        const char *run = starts[next++];
-        if (run < p)
+        Token token;
+        if (!Recognise(acceptGuid_, acceptInternal_, lo, copied, run, end, token)) {
+            p = SkipPast(run, end);
             continue;
-        // The run's tokens: one at its start, others after a "-" inside it.
-        for (;;) {
-            if (run >= limit) {
-                // "0x" or "\x" before it may belong to a token still undecided.
-                stop = run - limit >= 2 ? limit : run - std::min<std::ptrdiff_t>(2, run - copied);
-                return Flush(copied, stop, out);
-            }
-            Token token;
-            if (Recognise(acceptGuid_, acceptInternal_, lo, copied, run, end, token)) {
-                char *const o = CopyBefore(copied, token.begin, out);
-                std::size_t size;
-                if (!plain_)
-                    size = WriteIdentifier(token.id, form_, letterCase_, o);
-                else if (token.id.form == Form::Guid)
-                    ShuffleToInternal(token.id.text.data(), o), size = kInternalSize;
-                else
-                    ShuffleToGuid(token.id.text.data(), o), size = kGuidSize;
-                out.Commit(size);
-                copied = p = token.end;
-            } else {
-                p = SkipPast(run, end);
-            }
-            if (end - p < 32 || !HexOrDash(*p) || !HexOrDash32(p))
-                break;
-            run = p;
         }
+        char *o = CopyBefore(copied, token.begin, out);
+        if (!plain_)
+            o += WriteIdentifier(token.id, form_, letterCase_, o);
+        else if (token.id.form == Form::Guid)
+            ShuffleToInternal(token.id.text.data(), o), o += kInternalSize;
+        else
+            ShuffleToGuid(token.id.text.data(), o), o += kGuidSize;
+        out.Commit(static_cast<std::size_t>(o - out.Reserve(0)));
+        copied = p = token.end;
     }
-    return Flush(copied, stop, out);
+    if (stop > copied) {
+        out.Append(copied, static_cast<std::size_t>(stop - copied));
+        copied = stop;
+    }
+    return copied;
 }
 
 void InTextConverter::Keep(const char *lo, const char *frontier, const char *end)

@@ -9,12 +9,9 @@
 
 namespace onecid::cli {
 
-/// Finds the runs of 32 or more bytes that are each a hexadecimal digit or "-", from from on (bytes
-/// before from count as neither), and writes where each starts to starts, in order, at most
-/// capacity of them; returns how many, with *resume set to where the search goes on (end when
-/// it got there). Resuming inside a run may write a start inside it.
-using HexRunFinder = std::size_t (*)(const char *from, const char *end, const char **starts,
-    std::size_t capacity, const char **resume);
+/// Finds where the next window of 32 bytes that are all hexadecimal digits or "-" starts, at or
+/// after from; bytes before from count as neither. Returns null when no such window ends by end.
+using HexRunFinder = const char *(*)(const char *from, const char *end);
 
 /// Replaces the identifiers found inside text, a block at a time; the few bytes that could still
 /// start or end an identifier at a block's end are kept back until the next block.

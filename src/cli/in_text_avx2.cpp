@@ -46,7 +46,7 @@ struct Avx2Ops {
 
 HexRunFinder Avx2HexRunFinder()
 {
-    return FindHexRuns<Avx2Ops>;
+    return FindHexRun<Avx2Ops>;
 }
 
 } // namespace onecid::cli

@@ -4,7 +4,6 @@
 // Everything here has internal linkage, so the AVX2 file's copy never stands in for another's.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace onecid::cli {
@@ -34,16 +33,7 @@ inline bool HexOrDash(char c)
     return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') || c == '-';
 }
 
-// Bits from..to-1 (to <= 64) of x cleared.
-inline std::uint64_t Clear(std::uint64_t x, unsigned from, unsigned to)
-{
-    const std::uint64_t below = to == 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << to) - 1;
-    return x & ~(below & ~((std::uint64_t { 1 } << from) - 1));
-}
-
-template <class Ops>
-std::size_t FindHexRuns(const char *from, const char *end, const char **starts,
-    std::size_t capacity, const char **resume)
+template <class Ops> const char *FindHexRun(const char *from, const char *end)
 {
     alignas(32) char tail[64];
     // The block at at, or for the last bytes a copy padded with bytes of neither class.
@@ -54,9 +44,8 @@ std::size_t FindHexRuns(const char *from, const char *end, const char **starts,
         __builtin_memcpy(tail, at, static_cast<unsigned long>(end - at));
         return tail;
     };
-    std::size_t found = 0;
     const char *p = from;
-    while (found < capacity) {
+    for (;;) {
         // Most blocks hold no 16 bytes in a row of the rough class: skip them cheaply, two at a
         // time while both are whole.
         for (;;) {
@@ -69,17 +58,15 @@ std::size_t FindHexRuns(const char *from, const char *end, const char **starts,
                 p += first ? 0 : 64;
                 break;
             }
-            if (p >= end) {
-                *resume = end;
-                return found;
-            }
+            if (p >= end)
+                return nullptr;
             if (HasFullLane(Ops::Rough(block(p))))
                 break;
             p += 64;
         }
-        // Exactly now, block by block, until no run goes on through a block's end.
+        // Exactly now, until the run through the block's end is over.
         std::uint64_t mask = Ops::Mask(block(p));
-        // Hexadecimal digits and dashes just before p (fewer than 32), when a run may start there.
+        // Hexadecimal digits and dashes just before p, when the run may start there.
         unsigned before = 0;
         if ((mask & 1) != 0 && p != from) {
             if (p - from >= 64) {
@@ -89,48 +76,23 @@ std::size_t FindHexRuns(const char *from, const char *end, const char **starts,
                     ++before;
             }
         }
-        bool inRun = false; // the bytes before p end a run already written
         for (;;) {
             const std::uint64_t other = ~mask;
             const unsigned leading
                 = other == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(other));
-            if (inRun || before + leading >= 32) {
-                if (!inRun) {
-                    starts[found++] = p - before;
-                    if (found == capacity) {
-                        *resume = p - before + 1;
-                        return found;
-                    }
-                }
-                inRun = leading == 64;
-                mask = Clear(mask, 0, leading);
-            }
-            // Runs that start inside the block.
-            while (!inRun) {
-                const std::uint64_t runs = Runs32(mask);
-                if (runs == 0)
-                    break;
-                const unsigned last = static_cast<unsigned>(__builtin_ctzll(runs));
-                const unsigned first = last - 31;
-                starts[found++] = p + first;
-                if (found == capacity) {
-                    *resume = p + first + 1;
-                    return found;
-                }
-                const std::uint64_t after = ~mask & (~std::uint64_t { 0 } << last);
-                inRun = after == 0;
-                mask = Clear(
-                    mask, first, inRun ? 64 : static_cast<unsigned>(__builtin_ctzll(after)));
-            }
-            before = inRun ? 0 : static_cast<unsigned>(__builtin_clzll(~mask));
+            if (before + leading >= 32)
+                return p - before;
+            if (const std::uint64_t runs = Runs32(mask))
+                return p + __builtin_ctzll(runs) - 31;
+            before = static_cast<unsigned>(__builtin_clzll(other));
             p += 64;
-            if ((!inRun && before == 0) || p >= end)
+            if (before == 0 || p >= end)
                 break;
             mask = Ops::Mask(block(p));
         }
+        if (p >= end)
+            return nullptr;
     }
-    *resume = p;
-    return found;
 }
 
 } // namespace

@@ -41,7 +41,7 @@ struct Sse2Ops {
 
 HexRunFinder Sse2HexRunFinder()
 {
-    return FindHexRuns<Sse2Ops>;
+    return FindHexRun<Sse2Ops>;
 }
 
 } // namespace onecid::cli
