@@ -184,14 +184,15 @@ const char *InTextConverter::Scan(
             p = SkipPast(run, end);
             continue;
         }
-        char *o = CopyBefore(copied, token.begin, out);
+        char *const o = CopyBefore(copied, token.begin, out);
+        std::size_t size;
         if (!plain_)
-            o += WriteIdentifier(token.id, form_, letterCase_, o);
+            size = WriteIdentifier(token.id, form_, letterCase_, o);
         else if (token.id.form == Form::Guid)
-            ShuffleToInternal(token.id.text.data(), o), o += kInternalSize;
+            ShuffleToInternal(token.id.text.data(), o), size = kInternalSize;
         else
-            ShuffleToGuid(token.id.text.data(), o), o += kGuidSize;
-        out.Commit(static_cast<std::size_t>(o - out.Reserve(0)));
+            ShuffleToGuid(token.id.text.data(), o), size = kGuidSize;
+        out.Commit(size);
         copied = p = token.end;
     }
     if (stop > copied) {
