@@ -1,5 +1,6 @@
 #include "in_text.h"
 
+#include "cpu.h"
 #include "word_char.h"
 
 #include <algorithm>
@@ -26,15 +27,6 @@ const char *FindHexRunPortable(const char *from, const char *end)
         }
     }
     return nullptr;
-}
-
-bool HasAvx2()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
 }
 
 struct Token {
