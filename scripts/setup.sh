@@ -13,7 +13,7 @@ packages=(
     # Windows resources and cross builds
     binutils-mingw-w64-i686 g++-mingw-w64-i686 icoutils
     # benchmarks
-    time hyperfine mawk
+    time hyperfine mawk ripgrep
     # fuzzing
     clang libclang-rt-14-dev
     # packaging: icons, the .deb and its checks

@@ -78,6 +78,7 @@ InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputFor
     , form_(form)
     , letterCase_(letterCase)
     , finder_(finder)
+    , plain_(form == OutputForm::Other && letterCase == LetterCase::AsTyped)
 {
 }
 
@@ -89,19 +90,22 @@ namespace {
 bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char *copied,
     const char *run, const char *end, Token &token)
 {
-    if (acceptGuid && end - run >= 36 && IsGuid36(run) && NoWordCharBefore(lo, run)
-        && NoWordCharAt(run + 36, end)) {
+    // A "-" at 8 makes only a GUID possible, none at 8 only the other forms.
+    if (run[8] == '-') {
+        if (!acceptGuid || end - run < 36 || !IsGuid36(run) || !NoWordBefore(lo, run)
+            || !NoWordAt(run + 36, end))
+            return false;
         token = { run, run + 36, { Form::Guid, { run, kGuidSize } } };
         return true;
     }
-    if (!acceptInternal || !IsHex32(run) || !NoWordCharAt(run + 32, end))
+    if (!acceptInternal || !IsHex32(run) || !NoWordAt(run + 32, end))
         return false;
     token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
-    if (NoWordCharBefore(lo, run))
+    if (NoWordBefore(lo, run))
         return true;
     // "0x" and "\x" make one token with the digits.
     if (run - copied >= 2 && (run[-1] | 0x20) == 'x' && (run[-2] == '0' || run[-2] == '\\')
-        && NoWordCharBefore(lo, run - 2)) {
+        && NoWordBefore(lo, run - 2)) {
         token.begin = run - 2;
         return true;
     }
@@ -133,7 +137,12 @@ const char *InTextConverter::Scan(
         }
         out.Append(copied, static_cast<std::size_t>(token.begin - copied));
         char *o = out.Reserve(kMaxIdentifierSize);
-        out.Commit(WriteIdentifier(token.id, form_, letterCase_, o));
+        if (!plain_)
+            out.Commit(WriteIdentifier(token.id, form_, letterCase_, o));
+        else if (token.id.form == Form::Guid)
+            ShuffleToInternal(token.id.text.data(), o), out.Commit(kInternalSize);
+        else
+            ShuffleToGuid(token.id.text.data(), o), out.Commit(kGuidSize);
         copied = p = token.end;
     }
     if (stop > copied) {

@@ -50,6 +50,7 @@ private:
     OutputForm form_;
     LetterCase letterCase_;
     HexRunFinder finder_;
+    bool plain_; // the other form, letters as they are: the common case, written inline
     // kContext bytes already written (fewer at the start of the input), then the kept-back ones.
     std::array<char, kContext + kKept + kStitch> carry_ {};
     std::size_t contextSize_ = 0;

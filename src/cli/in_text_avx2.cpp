@@ -26,8 +26,20 @@ inline std::uint64_t Mask32(const char *p)
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(any));
 }
 
+// 32 bits, set at least for the bytes at p that are a hexadecimal digit or "-": those whose
+// value with bit 5 set lies from "-" to "f".
+inline std::uint64_t Rough32(const char *p)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
+    const __m256i in = _mm256_cmpgt_epi8(_mm256_set1_epi8(-128 + ('f' - '-' + 1)),
+        _mm256_add_epi8(lower, _mm256_set1_epi8(0x80 - '-')));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(in));
+}
+
 struct Avx2Ops {
     static std::uint64_t Mask(const char *p) { return Mask32(p) | Mask32(p + 32) << 32; }
+    static std::uint64_t Rough(const char *p) { return Rough32(p) | Rough32(p + 32) << 32; }
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "identifier.h"
+
 #include <cstddef>
 
 namespace onecid::cli {
@@ -15,5 +17,19 @@ bool NoWordCharBefore(const char *lo, const char *at);
 
 /// True when the UTF-8 character that starts at at (before end) is no word character, or at == end.
 bool NoWordCharAt(const char *at, const char *end);
+
+/// NoWordCharBefore and NoWordCharAt with ASCII decided inline.
+inline bool NoWordBefore(const char *lo, const char *at)
+{
+    if (at != lo && static_cast<unsigned char>(at[-1]) < 0x80)
+        return !IsWordChar(at[-1]);
+    return NoWordCharBefore(lo, at);
+}
+inline bool NoWordAt(const char *at, const char *end)
+{
+    if (at != end && static_cast<unsigned char>(*at) < 0x80)
+        return !IsWordChar(*at);
+    return NoWordCharAt(at, end);
+}
 
 } // namespace onecid::cli

@@ -2,6 +2,7 @@
 // the rules applied line by line, in pieces of every size.
 #include "in_text.h"
 #include "in_text_reference.h"
+#include "memory_streams.h"
 #include "word_char.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@
 namespace {
 
 using namespace onecid::cli;
-
-class StringSink : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
 
 struct Finder {
     const char *name;
@@ -52,7 +43,7 @@ struct Settings {
 std::string Convert(
     const std::string &text, std::size_t piece, HexRunFinder finder, const Settings &s = {})
 {
-    StringSink sink;
+    onecid::test::StringSink sink;
     Output out(sink);
     InTextConverter converter(s.guid, s.internal, s.form, s.letterCase, finder);
     if (piece == 0)
