@@ -46,6 +46,12 @@ public:
             out_.append(static_cast<std::size_t>(width) - digits.size(), '0');
         out_ += digits;
     }
+    // A key and a number below below.
+    void Field(std::string_view key, std::uint64_t below)
+    {
+        out_ += key;
+        Number(below);
+    }
     void Hex(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -87,21 +93,16 @@ void Line(Writer &w)
     w.Number(6);
     o += ",process=rphost,p:processName=accounting_";
     w.Number(4);
-    o += ",OSThread=";
-    w.Number(100000);
-    o += ",t:clientID=";
-    w.Number(10000);
+    w.Field(",OSThread=", 100000);
+    w.Field(",t:clientID=", 10000);
     o += ",t:applicationName=1CV8C,t:computerName=";
     w.Pick(kComputers);
-    o += ",SessionID=";
-    w.Number(5000);
+    w.Field(",SessionID=", 5000);
     o += ",Usr=";
     w.Pick(kUsers);
     if (sql) {
-        o += ",Trans=";
-        w.Number(2);
-        o += ",dbpid=";
-        w.Number(500);
+        w.Field(",Trans=", 2);
+        w.Field(",dbpid=", 500);
         o += ",Sql='SELECT T1._IDRRef, T1._Description FROM dbo.";
         w.Pick(kTables);
         o += " T1 WHERE T1._IDRRef = 0x";
@@ -110,8 +111,7 @@ void Line(Writer &w)
             o += " OR T1._ParentIDRRef = 0x";
             w.Hex(32);
         }
-        o += "',Rows=";
-        w.Number(100);
+        w.Field("',Rows=", 100);
     } else {
         o += ',';
         w.Pick(kGuidProperties);
@@ -119,12 +119,9 @@ void Line(Writer &w)
         w.Guid();
         o += ",Method=";
         o += w.Below(2) ? "Execute" : "GetData";
-        o += ",Memory=";
-        w.Number(1000000);
-        o += ",InBytes=";
-        w.Number(100000);
-        o += ",OutBytes=";
-        w.Number(100000);
+        w.Field(",Memory=", 1000000);
+        w.Field(",InBytes=", 100000);
+        w.Field(",OutBytes=", 100000);
     }
     o += ",Context='";
     w.Pick(kContexts);

@@ -1,9 +1,15 @@
 #include "in_text.h"
 
+#include "cpu.h"
 #include "word_char.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace onecid::cli {
 namespace {
@@ -21,15 +27,6 @@ const char *FindHexRunPortable(const char *from, const char *end)
         }
     }
     return nullptr;
-}
-
-bool HasAvx2()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
 }
 
 struct Token {
@@ -87,18 +84,39 @@ namespace {
 // The token that the window of hexadecimal digits and "-" at run (the start of such a run, or
 // where the search began) starts, if any. Text from lo on may be read; a token may not start
 // before copied.
+// Bit i set when byte i of the 32 at p is "-".
+std::uint32_t Dashes32(const char *p)
+{
+#if defined(__SSE2__)
+    const __m128i dash = _mm_set1_epi8('-');
+    const auto half = [&](const char *q) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(detail::Load(q), dash)));
+    };
+    return half(p) | half(p + 16) << 16;
+#else
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 32; ++i)
+        bits |= static_cast<std::uint32_t>(p[i] == '-') << i;
+    return bits;
+#endif
+}
+
+constexpr std::uint32_t kGuidDashes = 1u << 8 | 1u << 13 | 1u << 18 | 1u << 23;
+
 bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char *copied,
     const char *run, const char *end, Token &token)
 {
-    // A "-" at 8 makes only a GUID possible, none at 8 only the other forms.
-    if (run[8] == '-') {
-        if (!acceptGuid || end - run < 36 || !IsGuid36(run) || !NoWordBefore(lo, run)
+    // The finder has checked that the 32 bytes at run are hexadecimal digits or "-"; where the
+    // dashes are tells the shape.
+    const std::uint32_t dashes = Dashes32(run);
+    if (dashes == kGuidDashes) {
+        if (!acceptGuid || end - run < 36 || !detail::AllHex(run + 32, 4) || !NoWordBefore(lo, run)
             || !NoWordAt(run + 36, end))
             return false;
         token = { run, run + 36, { Form::Guid, { run, kGuidSize } } };
         return true;
     }
-    if (!acceptInternal || !IsHex32(run) || !NoWordAt(run + 32, end))
+    if (dashes != 0 || !acceptInternal || !NoWordAt(run + 32, end))
         return false;
     token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
     if (NoWordBefore(lo, run))
@@ -110,6 +128,29 @@ bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char 
         return true;
     }
     return false;
+}
+
+// Appends the text from copied to token (which at least 32 bytes follow) and returns room for an
+// identifier after it, uncommitted. Short stretches, the common case between identifiers, are
+// copied in 16-byte pieces that may run past the end: the token's bytes are there to be read, and
+// the room reserved covers the excess.
+char *CopyBefore(const char *copied, const char *token, Output &out)
+{
+    const auto size = static_cast<std::size_t>(token - copied);
+    constexpr std::size_t kShort = 256;
+    if (size > kShort) {
+        out.Append(copied, size);
+        return out.Reserve(kMaxIdentifierSize);
+    }
+    char *const o = out.Reserve(kShort + 16 + kMaxIdentifierSize);
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < size; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), detail::Load(copied + i));
+#else
+    std::memcpy(o, copied, size);
+#endif
+    out.Commit(size);
+    return o + size;
 }
 
 } // namespace
@@ -135,14 +176,15 @@ const char *InTextConverter::Scan(
             p = SkipPast(run, end);
             continue;
         }
-        out.Append(copied, static_cast<std::size_t>(token.begin - copied));
-        char *o = out.Reserve(kMaxIdentifierSize);
+        char *const o = CopyBefore(copied, token.begin, out);
+        std::size_t size;
         if (!plain_)
-            out.Commit(WriteIdentifier(token.id, form_, letterCase_, o));
+            size = WriteIdentifier(token.id, form_, letterCase_, o);
         else if (token.id.form == Form::Guid)
-            ShuffleToInternal(token.id.text.data(), o), out.Commit(kInternalSize);
+            ShuffleToInternal(token.id.text.data(), o), size = kInternalSize;
         else
-            ShuffleToGuid(token.id.text.data(), o), out.Commit(kGuidSize);
+            ShuffleToGuid(token.id.text.data(), o), size = kGuidSize;
+        out.Commit(size);
         copied = p = token.end;
     }
     if (stop > copied) {
