@@ -76,6 +76,7 @@ InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputFor
     , letterCase_(letterCase)
     , finder_(finder)
     , plain_(form == OutputForm::Other && letterCase == LetterCase::AsTyped)
+    , plainRun_(plain_ ? FastestPlainRun(acceptGuid, acceptInternal) : nullptr)
 {
 }
 
@@ -155,6 +156,24 @@ char *CopyBefore(const char *copied, const char *token, Output &out)
 
 } // namespace
 
+// The LF at p-1 and the whole lines of bare identifiers from p, in the other form; returns where
+// those lines end.
+const char *InTextConverter::PlainLines(const char *p, const char *end, Output &out) const
+{
+    out.Put('\n');
+    constexpr std::size_t kChunk = 64 * 1024;
+    for (;;) {
+        PlainRun run { p, out.Reserve(kChunk), 0 };
+        char *const start = run.out;
+        plainRun_(run, end, start + kChunk);
+        out.Commit(static_cast<std::size_t>(run.out - start));
+        p = run.in;
+        // The loop stops early only at a line it does not take.
+        if (run.out + 37 <= start + kChunk)
+            return p;
+    }
+}
+
 const char *InTextConverter::Scan(
     const char *lo, const char *from, const char *end, bool final, Output &out)
 {
@@ -186,6 +205,10 @@ const char *InTextConverter::Scan(
             ShuffleToGuid(token.id.text.data(), o), size = kGuidSize;
         out.Commit(size);
         copied = p = token.end;
+        // An identifier alone on its line: the lines after it may be too, as in a list of them.
+        if (plainRun_ != nullptr && end - p > 37 && *p == '\n' && token.begin > lo
+            && token.begin[-1] == '\n')
+            copied = p = PlainLines(p + 1, end, out);
     }
     if (stop > copied) {
         out.Append(copied, static_cast<std::size_t>(stop - copied));

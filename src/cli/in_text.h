@@ -2,6 +2,7 @@
 
 #include "identifier.h"
 #include "output.h"
+#include "plain_run.h"
 
 #include <array>
 #include <cstddef>
@@ -35,6 +36,7 @@ public:
 private:
     const char *Scan(const char *lo, const char *from, const char *end, bool final, Output &out);
     void Keep(const char *lo, const char *frontier, const char *end);
+    const char *PlainLines(const char *p, const char *end, Output &out) const;
 
     // A token and what decides it lie within this many bytes from where it starts.
     static constexpr std::size_t kLookahead = 40;
@@ -51,6 +53,7 @@ private:
     LetterCase letterCase_;
     HexRunFinder finder_;
     bool plain_; // the other form, letters as they are: the common case, written inline
+    PlainRunFunction plainRun_; // for lines that are bare identifiers, when plain_
     // kContext bytes already written (fewer at the start of the input), then the kept-back ones.
     std::array<char, kContext + kKept + kStitch> carry_ {};
     std::size_t contextSize_ = 0;

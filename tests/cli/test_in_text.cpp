@@ -171,6 +171,25 @@ TEST(Finders, FindIdentifiersAtEveryOffset)
     }
 }
 
+TEST(Finders, ConvertListsOfIdentifiersOneALine)
+{
+    // Runs of bare lines, broken by CR LF, a longer token, text and an uppercase GUID.
+    std::mt19937 random(3);
+    const std::vector<std::string> lines { G, I, G, I, G + "\r", I + "0", "x " + G,
+        "A8370030-4881-94CD-11D9-F4F79F2CC0E1", "" };
+    std::string text = "\n";
+    for (int i = 0; i < 3000; ++i)
+        text += lines[random() % lines.size()] + "\n";
+    const std::string expected = ConvertInTextByLines(text, true, true);
+    for (const Finder &finder : Finders())
+        for (const std::size_t piece : { 0, 1, 37, 38, 4096 })
+            ASSERT_EQ(Convert(text, piece, finder.find), expected)
+                << finder.name << ", pieces of " << piece;
+    const Settings guidsOnly { true, false, OutputForm::Other, LetterCase::AsTyped };
+    EXPECT_EQ(
+        Convert(text, 0, BestHexRunFinder(), guidsOnly), ConvertInTextByLines(text, true, false));
+}
+
 TEST(LongLines, AreConvertedInFull)
 {
     // 10 MB in one line, read in blocks as the stream loop reads it.
