@@ -93,46 +93,24 @@ int StreamConverter::ConvertText(
     const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
 {
     InTextConverter text = converter.InText();
-    char *const base = buffer_.get();
-    std::size_t have = 0;
-    std::uint64_t lines = 0;
-    // The converter keeps back the end of a block in case an identifier goes on in the next.
-    // After a line end nothing can, and no token looks back past it: there it can finish, and
-    // lines that are bare identifiers can take the fast path until a line that is not.
-    bool atLineStart = true;
     for (;;) {
         bool paused = false;
-        const long got = ReadAfter(have, in, paused, out, reporter);
+        const long got = ReadAfter(0, in, paused, out, reporter);
         if (got <= 0) {
             if (got < 0)
                 return kExitFailure;
             break;
         }
-        have += static_cast<std::size_t>(got);
-        const char *p = base;
-        const char *const end = base + have;
-        if (atLineStart) {
-            p = converter.ConvertCanonicalRun(p, end, out, lines);
-            // A line that the block's end cuts may be a bare identifier too.
-            const std::size_t rest = static_cast<std::size_t>(end - p);
-            if (rest < kGuidSize + 2 && std::memchr(p, '\n', rest) == nullptr) {
-                std::memmove(base, p, rest);
-                have = rest;
-                if (!EndBlock(paused, out, reporter))
-                    return kExitFailure;
-                continue;
-            }
-        }
-        text.Feed({ p, static_cast<std::size_t>(end - p) }, out);
-        have = 0;
-        // So a paused input (tail -f) also has its whole lines shown at once.
-        atLineStart = end[-1] == '\n';
-        if (atLineStart)
+        const std::string_view block(buffer_.get(), static_cast<std::size_t>(got));
+        text.Feed(block, out);
+        // The converter keeps back the end of a block in case an identifier goes on in the next.
+        // After a line end nothing can, and no token looks back past it, so a paused input
+        // (tail -f) has its whole lines shown at once, with the same result as without a pause.
+        if (paused && block.back() == '\n')
             text.Finish(out);
         if (!EndBlock(paused, out, reporter))
             return kExitFailure;
     }
-    text.Feed({ base, have }, out);
     text.Finish(out);
     return kExitConverted;
 }
