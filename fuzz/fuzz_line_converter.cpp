@@ -92,9 +92,10 @@ std::string AsciiCase(std::string text, LetterCase letterCase)
 
 // Input: two bytes of options, a byte for the read size, a byte for a long line, then the text.
 // Read size 255 is one read of everything. A long-line byte from 0xF0 puts a run of the text's
-// first byte (not LF: that would make many short lines), around the long-line limit, in front of
-// the text, so that short inputs reach the long-line code too; only that rare value does, as such
-// an input costs a thousand short ones.
+// first byte (not LF: that would make many short lines) in front of the text, so that short
+// inputs reach the long-line rules too: its low three bits give a line around the limit, bit 3
+// one so far beyond it that the line is still unfinished when the pending bytes outgrow the
+// limit. Only that rare value does, as such an input costs a thousand short ones.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size < 4)
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string &text = Shared().text;
     text.assign(reinterpret_cast<const char *>(data + 4), size - 4);
     if (longLine)
-        text.insert(
-            0, kMaxLine - 8 + (data[3] - 0xF0u), text.empty() || text[0] == '\n' ? 'x' : text[0]);
+        text.insert(0, kMaxLine - 4 + (data[3] & 7u) + (data[3] & 8u ? 40000 : 0),
+            text.empty() || text[0] == '\n' ? 'x' : text[0]);
     const std::size_t piece
         = data[2] == 0xFF ? text.size() + 1 : (1 + data[2] % 64u) * (longLine ? 509 : 1);
     const std::string_view input = text;

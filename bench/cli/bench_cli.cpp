@@ -14,6 +14,13 @@ namespace {
 
 using namespace onecid::cli;
 
+// The 32 hexadecimal digits of a GUID, as they stand.
+std::string Hex(std::string guid)
+{
+    std::erase(guid, '-');
+    return guid;
+}
+
 std::string RandomGuid(std::mt19937 &random)
 {
     std::string guid = "00000000-0000-0000-0000-000000000000";
@@ -57,7 +64,7 @@ const std::string sqlText = Lines([](const std::string &g) {
     return "exec sp_executesql N'SELECT T1._IDRRef FROM dbo._Reference42 T1 WHERE T1._IDRRef = "
            "@P1', "
            "@P1 = 0x"
-        + g.substr(0, 8) + g.substr(9, 4) + g.substr(14, 4) + g.substr(19, 4) + g.substr(24) + "\n";
+        + Hex(g) + "\n";
 });
 
 } // namespace

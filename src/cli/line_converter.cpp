@@ -118,6 +118,20 @@ InTextConverter LineConverter::InText() const
     return InTextConverter(acceptGuid_, acceptInternal_, options_.output, options_.letterCase);
 }
 
+// Inline: it runs for every line of the fast path that the plain-run loop does not take.
+inline bool LineConverter::IsCanonicalLine(
+    const char *p, const char *end, CanonicalLine &line) const
+{
+    if (acceptGuid_ && end - p > 36 && (line.lineEnd = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
+        line.id = Identifier { Form::Guid, { p, kGuidSize } };
+    else if (acceptInternal_ && end - p > 32 && (line.lineEnd = LineEnd(p + 32, end)) != 0
+        && IsHex32(p))
+        line.id = Identifier { Form::Internal, { p, kInternalSize } };
+    else
+        return false;
+    return true;
+}
+
 const char *LineConverter::ConvertCanonicalRun(
     const char *p, const char *end, Output &out, std::uint64_t &lines) const
 {
@@ -151,18 +165,6 @@ const char *LineConverter::ConvertCanonicalRun(
         p += line.lineEnd;
         ++lines;
     }
-}
-
-bool LineConverter::IsCanonicalLine(const char *p, const char *end, CanonicalLine &line) const
-{
-    if (acceptGuid_ && end - p > 36 && (line.lineEnd = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
-        line.id = Identifier { Form::Guid, { p, kGuidSize } };
-    else if (acceptInternal_ && end - p > 32 && (line.lineEnd = LineEnd(p + 32, end)) != 0
-        && IsHex32(p))
-        line.id = Identifier { Form::Internal, { p, kInternalSize } };
-    else
-        return false;
-    return true;
 }
 
 } // namespace onecid::cli

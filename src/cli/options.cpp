@@ -101,7 +101,7 @@ Command ParseCommandLine(int argc, char **argv)
     Options &options = command.options;
     bool outputGiven = false;
     opterr = 0;
-    optind = 1;
+    optind = 0; // 0, not 1: a full restart, dropping what an earlier parse left behind
     for (;;) {
         const int c = getopt_long(argc, argv, ":igasto:h", kLongOptions, nullptr);
         if (c == -1)

@@ -11,25 +11,6 @@ namespace {
 // A pending unfinished line holds at most kMaxLine bytes and a CR; more makes it a long line.
 constexpr std::size_t kPending = kMaxLine + 1;
 
-// Reads once, retrying on EINTR; returns the count, 0 at the end, or -1 after reporting the error.
-long ReadBlock(ByteSource &in, char *buffer, std::size_t size, Output &out, Reporter &reporter)
-{
-    for (;;) {
-        const long got = in.Read(buffer, size);
-        if (got >= 0)
-            return got;
-        if (errno == EINTR)
-            continue;
-        const int error = errno;
-        out.Flush();
-        char message[256];
-        const int length = std::snprintf(
-            message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
-        reporter.Stream().Append(message, static_cast<std::size_t>(length));
-        return -1;
-    }
-}
-
 // After each block: show what is done when the input paused (a terminal, tail -f), and stop once
 // the output has failed.
 bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
@@ -73,6 +54,28 @@ const char *LongLine::Continue(const char *p, const char *end)
     return lf + 1;
 }
 
+long StreamConverter::ReadAfter(
+    std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter)
+{
+    const std::size_t wanted = kPending + kBlock - have;
+    for (;;) {
+        const long got = in.Read(buffer_.get() + have, wanted);
+        if (got >= 0) {
+            paused = static_cast<std::size_t>(got) < wanted;
+            return got;
+        }
+        if (errno == EINTR)
+            continue;
+        const int error = errno;
+        out.Flush();
+        char message[256];
+        const int length = std::snprintf(
+            message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
+        reporter.Stream().Append(message, static_cast<std::size_t>(length));
+        return -1;
+    }
+}
+
 StreamConverter::StreamConverter()
     : buffer_(new char[kPending + kBlock])
 {
@@ -90,16 +93,16 @@ int StreamConverter::ConvertText(
     const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
 {
     InTextConverter text = converter.InText();
-    const std::size_t wanted = kPending + kBlock;
     for (;;) {
-        const long got = ReadBlock(in, buffer_.get(), wanted, out, reporter);
-        if (got < 0)
-            return kExitFailure;
-        if (got == 0)
+        bool paused = false;
+        const long got = ReadAfter(0, in, paused, out, reporter);
+        if (got <= 0) {
+            if (got < 0)
+                return kExitFailure;
             break;
+        }
         const std::string_view block(buffer_.get(), static_cast<std::size_t>(got));
         text.Feed(block, out);
-        const bool paused = block.size() < wanted;
         // The converter keeps back the end of a block in case an identifier goes on in the next.
         // After a line end nothing can, and no token looks back past it, so a paused input
         // (tail -f) has its whole lines shown at once, with the same result as without a pause.
@@ -120,12 +123,13 @@ int StreamConverter::ConvertLines(
     std::uint64_t line = 0;
     LongLine longLine(converter, out);
     for (;;) {
-        const std::size_t wanted = kPending + kBlock - have;
-        const long got = ReadBlock(in, base + have, wanted, out, reporter);
-        if (got < 0)
-            return kExitFailure;
-        if (got == 0)
+        bool paused = false;
+        const long got = ReadAfter(have, in, paused, out, reporter);
+        if (got <= 0) {
+            if (got < 0)
+                return kExitFailure;
             break;
+        }
         // The pending head of a line holds no LF: searching it again would make slow writers
         // of long lines cost quadratic time.
         const char *searchFrom = base + have;
@@ -160,7 +164,7 @@ int StreamConverter::ConvertLines(
             std::memmove(base, p, rest);
             have = rest;
         }
-        if (!EndBlock(static_cast<std::size_t>(got) < wanted, out, reporter))
+        if (!EndBlock(paused, out, reporter))
             return kExitFailure;
     }
     if (have > 0 && !longLine.Active()) {

@@ -228,11 +228,9 @@ const std::string kV1Info
       "mssql=0x80C8001E67A0B8FC11E86A40E0E0E0E0 pg=\\x80c8001e67a0b8fc11e86a40e0e0e0e0 "
       "version=1 variant=rfc4122 time=2018-06-07T10:52:31.8085344Z node=00:1e:67:a0:b8:fc\n";
 
-// The --info line of a GUID: its forms, then tail.
-std::string Info(const std::string &guid, const std::string &tail)
+// The --info line of an identifier: its forms, then tail.
+std::string Info(const std::string &guid, const std::string &internal, const std::string &tail)
 {
-    const std::string internal = guid.substr(19, 4) + guid.substr(24, 12) + guid.substr(14, 4)
-        + guid.substr(9, 4) + guid.substr(0, 8);
     std::string upper = internal;
     for (char &c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -256,13 +254,17 @@ INSTANTIATE_TEST_SUITE_P(Info, Onecid,
         // Variants at both sides of each boundary of the variant nibble, time only for RFC 4122
         // version 1.
         Case { "NcsVersion1HasNoTime", { "--info", "e0e0e0e0-6a40-11e8-70c8-001e67a0b8fc" }, "",
-            Info("e0e0e0e0-6a40-11e8-70c8-001e67a0b8fc", "version=1 variant=ncs") },
+            Info("e0e0e0e0-6a40-11e8-70c8-001e67a0b8fc", "70c8001e67a0b8fc11e86a40e0e0e0e0",
+                "version=1 variant=ncs") },
         Case { "Microsoft", { "--info", "0f8fad5b-d9cb-469f-d165-70867728950e" }, "",
-            Info("0f8fad5b-d9cb-469f-d165-70867728950e", "version=4 variant=microsoft") },
+            Info("0f8fad5b-d9cb-469f-d165-70867728950e", "d16570867728950e469fd9cb0f8fad5b",
+                "version=4 variant=microsoft") },
         Case { "Future", { "--info", "0f8fad5b-d9cb-469f-e165-70867728950e" }, "",
-            Info("0f8fad5b-d9cb-469f-e165-70867728950e", "version=4 variant=future") },
+            Info("0f8fad5b-d9cb-469f-e165-70867728950e", "e16570867728950e469fd9cb0f8fad5b",
+                "version=4 variant=future") },
         Case { "Version3", { "--info", "6fa459ea-ee8a-3ca4-b94e-a3ab1f2b2c66" }, "",
-            Info("6fa459ea-ee8a-3ca4-b94e-a3ab1f2b2c66", "version=3 variant=rfc4122") },
+            Info("6fa459ea-ee8a-3ca4-b94e-a3ab1f2b2c66", "b94ea3ab1f2b2c663ca4ee8a6fa459ea",
+                "version=3 variant=rfc4122") },
         Case { "Unrecognised", { "--info" }, "hello\n", "hello\n", NotRecognised(1, "hello"), 1 }),
     CaseName);
 
