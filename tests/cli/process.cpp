@@ -56,6 +56,10 @@ ProcessResult Run(const std::string &program, const std::vector<std::string> &ar
     if (stdinPath || input.empty()) {
         close(inFd);
         inFd = -1;
+    } else {
+        // A blocking write of more than the pipe holds would wait for the child, while the child
+        // waits for us to read its output.
+        Check(fcntl(inFd, F_SETFL, fcntl(inFd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
     }
     int outFd = closeOutput ? -1 : out[0];
     int errFd = err[0];
@@ -67,7 +71,7 @@ ProcessResult Run(const std::string &program, const std::vector<std::string> &ar
             const ssize_t n = write(inFd, input.data() + written, input.size() - written);
             if (n > 0)
                 written += static_cast<std::size_t>(n);
-            if (n < 0 || written == input.size()) {
+            if ((n < 0 && errno != EAGAIN) || written == input.size()) {
                 close(inFd);
                 inFd = -1;
             }

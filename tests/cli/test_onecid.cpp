@@ -381,4 +381,21 @@ TEST(OnecidMemory, StaysFlatForAOneGibLineOfText)
     EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head, wc and sh";
 }
 
+TEST(OnecidMemory, ConvertsATenMegabyteLineOfIdentifiersInFull)
+{
+    // A query's IN (...) list: one 10 MB line, every token converted, the memory that of a
+    // short line. The line is made in the shell, so that the test's own memory is not counted.
+    const std::string repeat = "awk -v n=135000 'BEGIN { while (n--) printf \"%s\", ARGV[1] }' ";
+    const std::string script
+        = repeat + "\"0x$1, '$2',\" | \"$0\" -t | md5sum; " + repeat + "\"$4, '$3',\" | md5sum";
+    const ProcessResult result = RunProcess("/bin/sh", { "-c", script, kExe, IU, G, I, GU }, "");
+    ASSERT_EQ(result.out.size(), 2 * 36u);
+    EXPECT_EQ(result.out.substr(0, 36), result.out.substr(36));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, sh and the others";
+}
+
 } // namespace
