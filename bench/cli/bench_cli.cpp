@@ -1,5 +1,6 @@
 // Throughput of the line converter over input already in memory, per mode and shape.
 #include "converter.h"
+#include "onecid/conversion.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -73,10 +74,8 @@ void Convert(benchmark::State &state, std::vector<std::string> args, const std::
 }
 
 const std::string guids = Lines([](const std::string &g) { return g + "\n"; });
-const std::string internals = Lines([](const std::string &g) {
-    return g.substr(19, 4) + g.substr(24, 12) + g.substr(14, 4) + g.substr(9, 4) + g.substr(0, 8)
-        + "\n";
-});
+const std::string internals
+    = Lines([](const std::string &g) { return onecid::GuidToInternalId(g) + "\n"; });
 const std::string crlfGuids = Lines([](const std::string &g) { return g + "\r\n"; });
 const std::string bracedGuids = Lines([](const std::string &g) { return "{" + g + "}\n"; });
 const std::string sqlText = Lines([](const std::string &g) {

@@ -14,18 +14,10 @@ constexpr const char *kNotRecognised = "not a recognised identifier";
 constexpr const char *kNotGuid = "not a GUID";
 constexpr const char *kNotInternal = "not an internal identifier";
 constexpr const char *kTooLong = "longer than 65536 bytes";
-constexpr std::size_t kReportedCharacters = 80;
 
 bool IsBlankOnly(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), IsBlank);
-}
-
-void PutEscaped(Output &err, unsigned char byte)
-{
-    const char hex[] = "0123456789ABCDEF";
-    const char escaped[] = { '\\', 'x', hex[byte >> 4], hex[byte & 15] };
-    err.Append(escaped, sizeof escaped);
 }
 
 // The line end at p: "\n" or "\r\n"; returns its length, or 0 if there is none.
@@ -214,28 +206,6 @@ const char *LineConverter::ConvertCanonicalRun(
         p += endSize;
         ++lines;
     }
-}
-
-void Reporter::Report(
-    const char *unit, std::uint64_t number, const char *what, std::string_view input)
-{
-    reported_ = true;
-    char head[96];
-    const int size = std::snprintf(head, sizeof head, "onecid: %s %llu: %s: ", unit,
-        static_cast<unsigned long long>(number), what);
-    err_.Append(head, static_cast<std::size_t>(size));
-    for (std::size_t shown = 0; shown < kReportedCharacters && !input.empty(); ++shown) {
-        const std::size_t length = onecid::Utf8SequenceLength(input);
-        const auto byte = static_cast<unsigned char>(input[0]);
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            PutEscaped(err_, byte);
-            input.remove_prefix(1);
-        } else {
-            err_.Append(input.data(), length);
-            input.remove_prefix(length);
-        }
-    }
-    err_.Put('\n');
 }
 
 int ConvertStream(const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "output.h"
 #include "plain_run.h"
+#include "report.h"
 
 #include <cstdint>
 #include <string>
@@ -43,23 +44,6 @@ private:
     bool acceptInternal_;
     bool anyText_;
     PlainRunFunction plainRun_;
-};
-
-/// Writes "onecid: line N: what: input" reports to an output.
-class Reporter {
-public:
-    explicit Reporter(Output &err)
-        : err_(err)
-    {
-    }
-
-    void Report(const char *unit, std::uint64_t number, const char *what, std::string_view input);
-    bool Reported() const { return reported_; }
-    Output &Stream() { return err_; }
-
-private:
-    Output &err_;
-    bool reported_ = false;
 };
 
 /// Converts every line of in to out; returns the exit status.

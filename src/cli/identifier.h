@@ -1,10 +1,13 @@
 #pragma once
 
+#include "onecid/layout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,8 +29,8 @@ struct Identifier {
     std::string_view text;
 };
 
-constexpr std::size_t kGuidSize = 36;
-constexpr std::size_t kInternalSize = 32;
+constexpr std::size_t kGuidSize = layout::kGuidSize;
+constexpr std::size_t kInternalSize = layout::kInternalSize;
 /// Enough room for any identifier written by WriteIdentifier.
 constexpr std::size_t kMaxIdentifierSize = 36;
 /// Enough room for any line written by WriteInfo.
@@ -109,23 +112,43 @@ inline bool IsHex32(const char *p)
 #endif
 }
 
+namespace detail {
+// 0xFF at the dashes of a GUID text among the 16 bytes from offset.
+constexpr std::array<char, 16> DashMask(std::size_t offset)
+{
+    std::array<char, 16> mask {};
+    for (std::size_t number = 2; number <= 5; ++number) {
+        const std::size_t dash = layout::DashBefore(number);
+        if (dash >= offset && dash < offset + 16)
+            mask[dash - offset] = -1;
+    }
+    return mask;
+}
+} // namespace detail
+
 /// True for 8-4-4-4-12 hexadecimal digits separated by "-" at p (36 characters).
 inline bool IsGuid36(const char *p)
 {
 #if defined(__SSE2__)
     using namespace detail;
-    // Three overlapping loads cover bytes 0-15, 16-31 and 20-35; dashes sit at 8, 13, 18 and 23.
-    const __m128i a
-        = GuidLanes(Load(p), _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0));
-    const __m128i b
-        = GuidLanes(Load(p + 16), _mm_setr_epi8(0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0));
-    const __m128i c
-        = GuidLanes(Load(p + 20), _mm_setr_epi8(0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    // Three overlapping loads cover bytes 0-15, 16-31 and 20-35.
+    alignas(16) static constexpr std::array<char, 16> kDashes[]
+        = { DashMask(0), DashMask(16), DashMask(20) };
+    const auto dashes = [](int i) {
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(kDashes[i].data()));
+    };
+    const __m128i a = GuidLanes(Load(p), dashes(0));
+    const __m128i b = GuidLanes(Load(p + 16), dashes(1));
+    const __m128i c = GuidLanes(Load(p + 20), dashes(2));
     return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), c)) == 0xFFFF;
 #else
-    using detail::AllHex;
-    return p[8] == '-' && p[13] == '-' && p[18] == '-' && p[23] == '-' && AllHex(p, 8)
-        && AllHex(p + 9, 4) && AllHex(p + 14, 4) && AllHex(p + 19, 4) && AllHex(p + 24, 12);
+    for (std::size_t number = 2; number <= 5; ++number)
+        if (p[layout::DashBefore(number)] != '-')
+            return false;
+    for (const layout::Group &group : layout::kGroups)
+        if (!detail::AllHex(p + group.guidOffset, group.size))
+            return false;
+    return true;
 #endif
 }
 
@@ -138,28 +161,33 @@ inline bool IsBareInternal(std::string_view s)
     return s.size() == kInternalSize && IsHex32(s.data());
 }
 
+namespace detail {
+template <std::size_t... I> void ToInternal(const char *guid, char *out, std::index_sequence<I...>)
+{
+    using layout::kGroups;
+    (std::memcpy(out + kGroups[I].internalOffset, guid + kGroups[I].guidOffset, kGroups[I].size),
+        ...);
+}
+template <std::size_t... I> void ToGuid(const char *internal, char *out, std::index_sequence<I...>)
+{
+    using layout::kGroups;
+    (std::memcpy(
+         out + kGroups[I].guidOffset, internal + kGroups[I].internalOffset, kGroups[I].size),
+        ...);
+    ((I > 0 ? void(out[kGroups[I].guidOffset - 1] = '-') : void()), ...);
+}
+} // namespace detail
+
 /// Writes the 32-character internal form of the 36-character GUID text at guid.
 inline void ShuffleToInternal(const char *guid, char *out)
 {
-    std::memcpy(out, guid + 19, 4);
-    std::memcpy(out + 4, guid + 24, 12);
-    std::memcpy(out + 16, guid + 14, 4);
-    std::memcpy(out + 20, guid + 9, 4);
-    std::memcpy(out + 24, guid, 8);
+    detail::ToInternal(guid, out, std::make_index_sequence<layout::kGroups.size()>());
 }
 
 /// Writes the 36-character GUID text of the 32-character internal form at internal.
 inline void ShuffleToGuid(const char *internal, char *out)
 {
-    std::memcpy(out, internal + 24, 8);
-    out[8] = '-';
-    std::memcpy(out + 9, internal + 20, 4);
-    out[13] = '-';
-    std::memcpy(out + 14, internal + 16, 4);
-    out[18] = '-';
-    std::memcpy(out + 19, internal, 4);
-    out[23] = '-';
-    std::memcpy(out + 24, internal + 4, 12);
+    detail::ToGuid(internal, out, std::make_index_sequence<layout::kGroups.size()>());
 }
 
 void ApplyCase(char *begin, char *end, LetterCase letterCase);

@@ -4,6 +4,8 @@
 #include "plain_run.h"
 
 #if defined(__AVX2__)
+#include "onecid/layout.h"
+
 #include <cstring>
 #include <immintrin.h>
 
@@ -59,6 +61,11 @@ inline bool InternalLine(const char *p)
     const __m256i wrong = Wrong(Load(p), _mm256_set1_epi8(H));
     return p[32] == '\n' && _mm256_testz_si256(wrong, wrong);
 }
+
+// The masks below are written out for this layout; the tests compare these loops with the
+// portable ones, which derive everything from it.
+static_assert(layout::kGroupSize == std::array<std::size_t, 5> { 8, 4, 4, 4, 12 }
+    && layout::kInternalOrder == std::array<std::size_t, 5> { 4, 5, 3, 2, 1 });
 
 constexpr char Z = -128; // a shuffle index that gives 0
 

@@ -1,23 +1,30 @@
 #include "onecid/conversion.h"
 
+#include "onecid/layout.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 
 namespace onecid {
 namespace {
 
-// A piece is a run of characters: 1-based start position and length, as in the layouts below.
+// A piece is a run of characters: 1-based start position and length.
 struct Piece {
     std::size_t pos;
     std::size_t len;
 };
 
-constexpr std::array<Piece, 5> guidPieces { { { 1, 8 }, { 10, 4 }, { 15, 4 }, { 20, 4 },
-    { 25, 12 } } };
-constexpr std::array<Piece, 5> internalPieces { { { 1, 4 }, { 5, 12 }, { 17, 4 }, { 21, 4 },
-    { 25, 8 } } };
+// Where each group (in GUID order) sits in the GUID text and in the internal identifier.
+template <std::size_t layout::Group::*Offset> constexpr std::array<Piece, 5> PiecesAt()
+{
+    std::array<Piece, 5> pieces {};
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        pieces[i] = { layout::kGroups[i].*Offset + 1, layout::kGroups[i].size };
+    return pieces;
+}
+constexpr std::array<Piece, 5> guidPieces = PiecesAt<&layout::Group::guidOffset>();
+constexpr std::array<Piece, 5> internalPieces = PiecesAt<&layout::Group::internalOffset>();
 
 // Byte offsets of the first characters of a text; only the first `Count` characters are ever cut.
 template <std::size_t Count> class CharacterOffsets {
@@ -62,11 +69,11 @@ private:
 };
 
 template <std::size_t Count, std::size_t N>
-std::array<std::string_view, N> cutPieces(std::string_view text, const std::array<Piece, N> &layout)
+std::array<std::string_view, N> cutPieces(std::string_view text, const std::array<Piece, N> &where)
 {
     const CharacterOffsets<Count> offsets(text);
     std::array<std::string_view, N> pieces;
-    std::transform(layout.begin(), layout.end(), pieces.begin(),
+    std::transform(where.begin(), where.end(), pieces.begin(),
         [&](Piece piece) { return offsets.cut(text, piece); });
     return pieces;
 }
@@ -101,21 +108,22 @@ std::size_t Utf8SequenceLength(std::string_view s)
 
 std::size_t GuidToInternalId(std::string_view guid, char *out)
 {
-    const auto [p1, p2, p3, p4, p5] = cutPieces<36>(guid, guidPieces);
+    const auto groups = cutPieces<layout::kGuidSize>(guid, guidPieces);
     char *o = out;
-    for (const std::string_view piece : { p4, p5, p3, p2, p1 })
-        o = std::copy(piece.begin(), piece.end(), o);
+    for (const std::size_t number : layout::kInternalOrder)
+        o = std::copy(groups[number - 1].begin(), groups[number - 1].end(), o);
     return static_cast<std::size_t>(o - out);
 }
 
 std::size_t InternalIdToGuid(std::string_view internalId, char *out)
 {
-    const auto [q1, q2, q3, q4, q5] = cutPieces<32>(internalId, internalPieces);
-    char *o = std::copy(q5.begin(), q5.end(), out);
+    const auto groups = cutPieces<layout::kInternalSize>(internalId, internalPieces);
+    char *o = out;
     // The separators are written even between empty pieces.
-    for (const std::string_view piece : { q4, q3, q1, q2 }) {
-        *o++ = '-';
-        o = std::copy(piece.begin(), piece.end(), o);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0)
+            *o++ = '-';
+        o = std::copy(groups[i].begin(), groups[i].end(), o);
     }
     return static_cast<std::size_t>(o - out);
 }

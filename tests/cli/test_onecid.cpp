@@ -146,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, Onecid,
             "InvalidUtf8", {}, "\xff\xc3(\n", "\xff\xc3(\n", NotRecognised(1, "\\xFF\\xC3("), 1 },
         Case { "ControlsAndDelEscaped", {}, "x\ty\x7f\x1b\n", "x\ty\x7f\x1b\n",
             NotRecognised(1, "x\\x09y\\x7F\\x1B"), 1 },
+        // A terminal acts on C1 controls (here CSI) and reorders text after bidirectional
+        // overrides and isolates, so reports escape them byte by byte.
+        Case { "C1AndBidiEscaped", {},
+            "\xc2\x9b"
+            "2J \xe2\x80\xae"
+            "ab \xe2\x81\xa6\xc2\xa0\n",
+            "\xc2\x9b"
+            "2J \xe2\x80\xae"
+            "ab \xe2\x81\xa6\xc2\xa0\n",
+            NotRecognised(1, "\\xC2\\x9B2J \\xE2\\x80\\xAEab \\xE2\\x81\\xA6\xc2\xa0"), 1 },
         Case { "NonAsciiShown", {}, "жёлтый\n", "жёлтый\n", NotRecognised(1, "жёлтый"), 1 },
         Case { "ReportCutTo80Characters", {}, std::string(200, 'z') + "\n",
             std::string(200, 'z') + "\n", NotRecognised(1, std::string(80, 'z')), 1 }),

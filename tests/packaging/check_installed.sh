@@ -15,6 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected_files() {
     echo /usr/bin/onecid-gui
     echo /usr/include/onecid/conversion.h
+    echo /usr/include/onecid/layout.h
     echo "/usr/$libdir/libonecid_conversion.a"
     for f in onecidConfig onecidConfigVersion onecidTargets 'onecidTargets-*'; do
         echo "/usr/$libdir/cmake/onecid/$f.cmake"
