@@ -2,15 +2,14 @@
 // no destructors: nothing here that owns memory lives on the C++ side; results are palloc'ed and
 // every buffer is a fixed array.
 extern "C" {
-#include "postgres.h"
-
 #include "fmgr.h"
+#include "postgres.h"
 #include "utils/uuid.h"
 }
 
 #include "identifier.h"
 #include "onecid/conversion.h"
-#include "shown_input.h"
+#include "report.h"
 
 #include <cstring>
 #include <string_view>

@@ -14,19 +14,21 @@ BEGIN
 END
 $$;
 
--- The input as onecid's reports show it: its first 80 characters, control characters as \xHH.
+-- The input as onecid's reports show it: its first 80 characters, with control characters (C0,
+-- DEL, C1) and bidirectional overrides and isolates written as \xHH for each UTF-8 byte.
 CREATE OR REPLACE FUNCTION onecid.not_recognised(input text) RETURNS bytea
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     shown text := left(input, 80);
+    hidden text;
 BEGIN
-    IF shown ~ '[\x01-\x1f\x7f]' THEN
-        FOR code IN 1..127 LOOP
-            IF code < 32 OR code = 127 THEN
-                shown := replace(shown, chr(code), '\x' || upper(lpad(to_hex(code), 2, '0')));
-            END IF;
-        END LOOP;
-    END IF;
+    FOR hidden IN
+        SELECT DISTINCT c FROM regexp_split_to_table(shown, '') AS c
+        WHERE c ~ '[\x01-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069]'
+    LOOP
+        shown := replace(shown, hidden,
+            regexp_replace(upper(encode(convert_to(hidden, 'UTF8'), 'hex')), '(..)', '\\x\1', 'g'));
+    END LOOP;
     RAISE EXCEPTION USING ERRCODE = 'invalid_text_representation',
         MESSAGE = format('not a recognised identifier: "%s"', shown);
 END
@@ -48,14 +50,18 @@ SELECT CASE WHEN length(ref) = 16
 $$;
 
 -- Every shape of the command-line tool, blanks (space, tab) around it ignored: a GUID, {GUID},
--- urn:uuid:GUID and N:GUID give the GUID's five groups (1-5), 32 hex digits, 0x..., \x..., N:...
--- and e1cib/...?ref= links give the internal form (6); the replacement writes the internal form.
+-- urn:uuid:GUID, N:GUID, 32 hex digits, 0x..., \x..., N:... and e1cib/...?ref= links. Whatever the
+-- shape, the identifier ends the input but for blanks and a closing brace; a GUID has a dash 27
+-- characters before its end. (A regular expression without capturing groups runs about ten times
+-- as fast as one that picks the digits out.)
 CREATE OR REPLACE FUNCTION onecid.ref(input text) RETURNS bytea
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
-SELECT CASE WHEN input ~ '^[ \t]*(?:(?:\{(?=.{36}\}[ \t]*$)|[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?([0-9A-Fa-f]{8})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{12})(?:(?<=\{.{36})\})?|(?:[0\\][Xx]|[0-9]+:|e1cib/.*\?ref=|e1c://[^#]*#e1cib/.*\?ref=)?([0-9A-Fa-f]{32}))[ \t]*$'
-    THEN decode(regexp_replace(input, '^[ \t]*(?:(?:\{(?=.{36}\}[ \t]*$)|[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?([0-9A-Fa-f]{8})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{12})(?:(?<=\{.{36})\})?|(?:[0\\][Xx]|[0-9]+:|e1cib/.*\?ref=|e1c://[^#]*#e1cib/.*\?ref=)?([0-9A-Fa-f]{32}))[ \t]*$',
-        '\4\5\3\2\1\6'), 'hex')
-    ELSE onecid.not_recognised(input) END
+SELECT CASE
+    WHEN input !~ '^[ \t]*(?:\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|(?:[0\\][Xx]|[0-9]+:|e1cib/.*\?ref=|e1c://[^#]*#e1cib/.*\?ref=)?[0-9A-Fa-f]{32})[ \t]*$'
+    THEN onecid.not_recognised(input)
+    WHEN substr(rtrim(input, E' \t}'), length(rtrim(input, E' \t}')) - 27, 1) = '-'
+    THEN onecid.ref(right(rtrim(input, E' \t}'), 36)::uuid)
+    ELSE decode(right(rtrim(input, E' \t}'), 32), 'hex') END
 $$;
 
 -- Character positions, as the window converts: GUID 1-8, 10-13, 15-18, 20-23, 25-36 are

@@ -88,6 +88,7 @@ FROM (VALUES (''), (' '), ('bad'),
              (E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\r'),
              (E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\u00a0'),
              (E'a\x01b\x1fc\x7fd"e'),
+             (E'C1 \u0085, overrides \u202e and \u2066: escaped; \u00a0 and \u200f are not'),
              ('ГУИД: a8370030-4881-94cd-11d9-f4f79f2cc0e1'),
              (repeat('0123456789', 8) || 'cut here'),
              (repeat('Ж', 79) || E'\tЯ')) AS t(input);
