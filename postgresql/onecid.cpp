@@ -1,11 +1,14 @@
 // The onecid functions for PostgreSQL. ereport(ERROR) leaves a function by longjmp, which runs
 // no destructors: nothing here that owns memory lives on the C++ side; results are palloc'ed and
 // every buffer is a fixed array.
+// postgres.h comes before every other server header.
+// clang-format off
 extern "C" {
-#include "fmgr.h"
 #include "postgres.h"
+#include "fmgr.h"
 #include "utils/uuid.h"
 }
+// clang-format on
 
 #include "identifier.h"
 #include "onecid/conversion.h"
