@@ -6,7 +6,8 @@
 #                             (CREATE EXTENSION onecid) and onecid_plain (the plain SQL script)
 #   server.sh stop RUN_DIR    stops it
 # Environment: PG_BINDIR, PG_SHAREDIR, PG_PKGLIBDIR (pg_config's), ONECID_MODULE (the built .so),
-# ONECID_EXTENSION_FILES (control and script files), ONECID_PLAIN_SQL.
+# ONECID_EXTENSION_FILES (control and script files), ONECID_PLAIN_SQL; PG_EXTRA_CONF, lines for
+# postgresql.conf.
 # The server refuses to run as root: as root it runs as the user postgres, in RUN_DIR owned by it.
 set -euo pipefail
 
@@ -63,7 +64,10 @@ cp "$ONECID_MODULE" "$libdir/"
 # shellcheck disable=SC2086 # a list of files
 cp $ONECID_EXTENSION_FILES "$sharedir/extension/"
 echo "$bindir" >"$run/bindir"
-[ ${#as_server[@]} -eq 0 ] || chown -R postgres: "$run"
+if [ ${#as_server[@]} -gt 0 ]; then
+    chown -R postgres: "$run"
+    "${as_server[@]}" test -x "$run" || fail "the user postgres cannot enter $run: let others search (o+x) the folders above it"
+fi
 
 "${as_server[@]}" "$bindir/initdb" -D "$data" -U postgres --auth=trust --no-locale -E UTF8 --no-sync \
     >"$run/initdb.log" 2>&1 || { cat "$run/initdb.log" >&2; fail initdb; }
@@ -73,6 +77,7 @@ unix_socket_directories = '$run'
 fsync = off
 lc_messages = 'C'
 timezone = 'UTC'
+${PG_EXTRA_CONF:-}
 CONF
 "${as_server[@]}" "$bindir/pg_ctl" -D "$data" -l "$run/server.log" -w start >/dev/null ||
     { cat "$run/server.log" >&2; fail "the server did not start"; }
