@@ -1,11 +1,12 @@
 // Properties of the line converter on any input and options: no crash, the line count kept, the
-// same output whatever the read sizes, the fast path equal to the per-line rules, and conversion
-// by position equal to the library.
+// stream (fast path, block boundaries, long lines) equal to the per-line rules whatever the read
+// sizes, and the letter case options changing nothing but the letter case when
+// every line converts by position.
 #include "converter.h"
 #include "memory_streams.h"
-#include "onecid/conversion.h"
+#include "reference.h"
 
-#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,8 @@ Options OptionsFrom(std::uint8_t a, std::uint8_t b)
     Options options;
     options.direction = static_cast<Direction>(a % 3);
     const bool fixed = options.direction != Direction::Auto;
-    options.strict = fixed && (a & 4);
     options.inText = (a & 8) != 0;
+    options.strict = fixed && !options.inText && (a & 4);
     options.info = !options.inText && (a & 16);
     if (!fixed && !options.info)
         options.output = static_cast<OutputForm>(b % 5);
@@ -36,62 +37,90 @@ Options OptionsFrom(std::uint8_t a, std::uint8_t b)
     return options;
 }
 
-std::string Convert(const LineConverter &converter, std::string_view input, std::size_t piece)
+// Set up once: the buffers are far larger than an input, and allocating them per input would
+// cost more than converting it.
+struct Streams {
+    StreamConverter stream;
+    onecid::test::StringSink outSink, errSink;
+    Output out { outSink }, err { errSink };
+    onecid::test::LineByLine reference;
+    std::string text;
+};
+Streams &Shared()
 {
-    PieceSource in(input, piece);
-    StringSink outSink, errSink;
-    Output out(outSink), err(errSink);
-    Reporter reporter(err);
-    ConvertStream(converter, in, out, reporter);
-    out.Flush();
-    return outSink.text;
+    static Streams streams;
+    return streams;
+}
+
+// The output, valid until the next call.
+const std::string &Convert(
+    const LineConverter &converter, std::string_view input, std::size_t piece)
+{
+    Streams &streams = Shared();
+    streams.outSink.text.clear();
+    streams.errSink.text.clear();
+    onecid::test::PieceSource in(input, piece);
+    Reporter reporter(streams.err);
+    streams.stream.Convert(converter, in, streams.out, reporter);
+    streams.out.Flush();
+    streams.err.Flush();
+    return streams.outSink.text;
+}
+
+// Counted with memchr: a byte loop here would be instrumented and cost more than the conversion.
+std::size_t CountLf(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))
+         != nullptr;
+         ++p)
+        ++count;
+    return count;
+}
+
+std::string AsciiCase(std::string text, LetterCase letterCase)
+{
+    for (char &c : text)
+        c = static_cast<char>(letterCase == LetterCase::Upper
+                ? std::toupper(static_cast<unsigned char>(c))
+                : std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 } // namespace
 
+// Input: two bytes of options, a byte for the read size, a byte for a long line, then the text.
+// Read size 255 is one read of everything. A long-line byte from 0xF0 puts a run of the text's
+// first byte (not LF: that would make many short lines) in front of the text, so that short
+// inputs reach the long-line rules too: its low three bits give a line around the limit, bit 3
+// one so far beyond it that the line is still unfinished when the pending bytes outgrow the
+// limit. Only that rare value does, as such an input costs a thousand short ones.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 3)
+    if (size < 4)
         return 0;
     const Options options = OptionsFrom(data[0], data[1]);
-    const std::size_t piece = 1 + data[2] % 64;
-    const std::string_view input(reinterpret_cast<const char *>(data + 3), size - 3);
+    const bool longLine = data[3] >= 0xF0;
+    std::string &text = Shared().text;
+    text.assign(reinterpret_cast<const char *>(data + 4), size - 4);
+    if (longLine)
+        text.insert(0, kMaxLine - 4 + (data[3] & 7u) + (data[3] & 8u ? 40000 : 0),
+            text.empty() || text[0] == '\n' ? 'x' : text[0]);
+    const std::size_t piece
+        = data[2] == 0xFF ? text.size() + 1 : (1 + data[2] % 64u) * (longLine ? 509 : 1);
+    const std::string_view input = text;
     const LineConverter converter(options);
 
-    const std::string whole = Convert(converter, input, input.size() + 1);
-    Require(std::count(whole.begin(), whole.end(), '\n')
-        == std::count(input.begin(), input.end(), '\n'));
-    Require(Convert(converter, input, piece) == whole);
+    const std::string &reference = Shared().reference.Convert(converter, input);
+    Require(CountLf(reference) == CountLf(input));
+    Require(Convert(converter, input, piece) == reference);
 
-    // Line by line through the general rules (inputs here are far below the long-line limit).
-    StringSink sink;
-    Output out(sink);
-    const bool byPosition
-        = converter.ConvertsAnyText() && options.letterCase == LetterCase::AsTyped;
-    for (std::size_t start = 0; start <= input.size();) {
-        std::size_t lf = input.find('\n', start);
-        const bool last = lf == std::string_view::npos;
-        if (last)
-            lf = input.size();
-        std::string_view line = input.substr(start, lf - start);
-        const bool cr = !last && !line.empty() && line.back() == '\r';
-        line.remove_suffix(cr);
-        if (last && line.empty())
-            break;
-        out.Flush();
-        const std::size_t before = sink.text.size();
-        converter.Convert(line, out);
-        out.Flush();
-        if (byPosition) {
-            const std::string expected = options.direction == Direction::ToInternal
-                ? onecid::GuidToInternalId(line)
-                : onecid::InternalIdToGuid(line);
-            Require(sink.text.substr(before) == expected);
-        }
-        out.Append(cr ? "\r\n" : last ? "" : "\n");
-        start = lf + 1;
+    if (converter.ConvertsAnyText() && options.letterCase != LetterCase::AsTyped) {
+        Options asTyped = options;
+        asTyped.letterCase = LetterCase::AsTyped;
+        Require(reference
+            == AsciiCase(Convert(LineConverter(asTyped), input, piece), options.letterCase));
     }
-    out.Flush();
-    Require(sink.text == whole);
     return 0;
 }

@@ -13,7 +13,7 @@ packages=(
     # Windows resources and cross builds
     binutils-mingw-w64-i686 g++-mingw-w64-i686 icoutils
     # benchmarks
-    time hyperfine mawk
+    time hyperfine mawk ripgrep
     # the PostgreSQL extension: server headers, and a server for its tests
     postgresql-server-dev-15 postgresql-15
     # fuzzing

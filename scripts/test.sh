@@ -14,14 +14,15 @@ run_preset() {
 
 run_preset default
 
-# Bounded fuzzing of the conversion and the line converter; the corpus grows in the build tree and
-# a failing input is left in build/fuzz/artifacts (never in the sources).
+# Bounded fuzzing of the conversion, the line converter and the in-text converter; the corpus
+# grows in the build tree and a failing input is left in build/fuzz/artifacts (never in the
+# sources).
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 mkdir -p build/fuzz/artifacts
-for target in fuzz_conversion fuzz_line_converter; do
+for target in fuzz_conversion fuzz_line_converter fuzz_in_text; do
     mkdir -p "build/fuzz/corpus/$target"
-    if ! "build/fuzz/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-45}" -artifact_prefix=build/fuzz/artifacts/ \
+    if ! "build/fuzz/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-30}" -artifact_prefix=build/fuzz/artifacts/ \
         "build/fuzz/corpus/$target" "fuzz/seeds/$target" >"build/fuzz/$target.log" 2>&1; then
         tail -n 80 "build/fuzz/$target.log" >&2
         exit 1

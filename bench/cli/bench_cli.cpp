@@ -1,5 +1,7 @@
 // Throughput of the line converter over input already in memory, per mode and shape.
+#include "command_line.h"
 #include "converter.h"
+#include "memory_streams.h"
 #include "onecid/conversion.h"
 
 #include <benchmark/benchmark.h>
@@ -12,29 +14,12 @@ namespace {
 
 using namespace onecid::cli;
 
-class NullSink : public ByteSink {
-public:
-    bool Write(const char *, std::size_t) override { return true; }
-};
-
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(const std::string &text)
-        : text_(text)
-    {
-    }
-    long Read(char *buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min(size, text_.size() - at_);
-        std::memcpy(buffer, text_.data() + at_, n);
-        at_ += n;
-        return static_cast<long>(n);
-    }
-
-private:
-    const std::string &text_;
-    std::size_t at_ = 0;
-};
+// The 32 hexadecimal digits of a GUID, as they stand.
+std::string Hex(std::string guid)
+{
+    std::erase(guid, '-');
+    return guid;
+}
 
 std::string RandomGuid(std::mt19937 &random)
 {
@@ -57,18 +42,15 @@ template <class Line> std::string Lines(Line line)
 
 void Convert(benchmark::State &state, std::vector<std::string> args, const std::string &input)
 {
-    args.insert(args.begin(), "onecid");
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    const LineConverter converter(
-        ParseCommandLine(static_cast<int>(argv.size()), argv.data()).options);
-    NullSink sink;
+    onecid::test::CommandLine command(args);
+    const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);
+    onecid::test::NullSink sink;
+    StreamConverter stream;
     for (auto _ : state) {
-        MemorySource in(input);
+        onecid::test::PieceSource in(input);
         Output out(sink), err(sink);
         Reporter reporter(err);
-        benchmark::DoNotOptimize(ConvertStream(converter, in, out, reporter));
+        benchmark::DoNotOptimize(stream.Convert(converter, in, out, reporter));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
@@ -82,7 +64,7 @@ const std::string sqlText = Lines([](const std::string &g) {
     return "exec sp_executesql N'SELECT T1._IDRRef FROM dbo._Reference42 T1 WHERE T1._IDRRef = "
            "@P1', "
            "@P1 = 0x"
-        + g.substr(0, 8) + g.substr(9, 4) + g.substr(14, 4) + g.substr(19, 4) + g.substr(24) + "\n";
+        + Hex(g) + "\n";
 });
 
 } // namespace

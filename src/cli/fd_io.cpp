@@ -15,6 +15,26 @@
 
 namespace onecid::cli {
 
+#ifndef _WIN32
+namespace {
+
+// The reader went away (| head): end at once and quietly, by the signal that ends cat there, so
+// the shell sees the same status. SIGPIPE is ignored until now so that this happens only here,
+// for either stream; if the signal cannot end the process, the write error is reported instead.
+void EndAsClosedPipe()
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(SIGPIPE);
+    errno = EPIPE;
+}
+
+} // namespace
+#endif
+
 long FdSource::Read(char *buffer, std::size_t size)
 {
 #ifdef _WIN32
@@ -41,6 +61,10 @@ bool FdSink::Write(const char *data, std::size_t size)
         if (put <= 0) {
             if (put == 0)
                 errno = EIO;
+#ifndef _WIN32
+            if (errno == EPIPE)
+                EndAsClosedPipe();
+#endif
             return false;
         }
         data += put;
@@ -56,6 +80,7 @@ void PrepareStandardStreams()
     _setmode(1, _O_BINARY);
     _setmode(2, _O_BINARY);
 #else
+    // A closed output shows as EPIPE at the write, which ends the program as SIGPIPE would.
     std::signal(SIGPIPE, SIG_IGN);
 #if defined(F_SETPIPE_SZ)
     // The default 64 KiB pipe buffer, not the conversion, would bound a pipeline's speed.

@@ -31,7 +31,8 @@ private:
 };
 
 /// Puts the standard streams into the state the converter needs: binary mode on Windows; on
-/// Linux, larger pipe buffers and no SIGPIPE, so a closed output is a write error like any other.
+/// Linux, larger pipe buffers, and SIGPIPE held back until a write finds its reader gone, which
+/// then ends the program by that signal, as it ends cat.
 void PrepareStandardStreams();
 
 } // namespace onecid::cli

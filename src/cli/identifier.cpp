@@ -132,9 +132,17 @@ void ApplyCase(char *begin, char *end, LetterCase letterCase)
     if (letterCase == LetterCase::AsTyped)
         return;
     const char from = letterCase == LetterCase::Upper ? 'a' : 'A';
-    // Without a branch: hex letters are as unpredictable as the identifiers.
-    for (char *p = begin; p != end; ++p)
-        *p = static_cast<char>(*p ^ ((static_cast<unsigned char>(*p - from) < 26) << 5));
+    // Without a branch: hex letters are as unpredictable as the identifiers. Blocks of a fixed
+    // size let the compiler use vector instructions for the 32 or 36 characters of an identifier.
+    const auto flip = [from](char c) {
+        return static_cast<char>(c ^ ((static_cast<unsigned char>(c - from) < 26) << 5));
+    };
+    char *p = begin;
+    for (; end - p >= 16; p += 16)
+        for (int i = 0; i < 16; ++i)
+            p[i] = flip(p[i]);
+    for (; p != end; ++p)
+        *p = flip(*p);
 }
 
 std::optional<Identifier> RecogniseShape(std::string_view s)

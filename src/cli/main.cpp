@@ -1,5 +1,5 @@
-#include "converter.h"
 #include "fd_io.h"
+#include "run.h"
 
 int main(int argc, char **argv)
 {

@@ -63,6 +63,28 @@ bool IsValueForFlag(const char *word, int optopt)
     return false;
 }
 
+// getopt_long also leaves optopt 0 for an abbreviation of several long options; names them as
+// getopt_long itself would, or returns an empty string when word is no such abbreviation.
+std::string Ambiguity(const char *word)
+{
+    if (std::strncmp(word, "--", 2) != 0)
+        return {};
+    const std::string_view name = std::string_view(word + 2).substr(0, std::strcspn(word + 2, "="));
+    std::string candidates;
+    int count = 0;
+    for (const option &entry : kLongOptions) {
+        if (entry.name == nullptr || !std::string_view(entry.name).starts_with(name))
+            continue;
+        if (entry.name == name)
+            return {};
+        candidates += std::string(" '--") + entry.name + "'";
+        ++count;
+    }
+    if (count < 2)
+        return {};
+    return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + candidates;
+}
+
 Command Error(std::string message)
 {
     Command command;
@@ -79,7 +101,7 @@ Command ParseCommandLine(int argc, char **argv)
     Options &options = command.options;
     bool outputGiven = false;
     opterr = 0;
-    optind = 1;
+    optind = 0; // 0, not 1: a full restart, dropping what an earlier parse left behind
     for (;;) {
         const int c = getopt_long(argc, argv, ":igasto:h", kLongOptions, nullptr);
         if (c == -1)
@@ -128,14 +150,19 @@ Command ParseCommandLine(int argc, char **argv)
                 const std::string word = argv[optind - 1];
                 return Error("option '" + word.substr(0, word.find('=')) + "' takes no value");
             }
-            if (optopt == 0)
+            if (optopt == 0) {
+                if (std::string ambiguous = Ambiguity(argv[optind - 1]); !ambiguous.empty())
+                    return Error(std::move(ambiguous));
                 return Error(std::string("unknown option '") + argv[optind - 1] + "'");
+            }
             return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
     }
     const bool fixed = options.direction != Direction::Auto;
     if (outputGiven && fixed)
         return Error("--output cannot be combined with --to-internal or --to-guid");
+    if (options.strict && options.inText)
+        return Error("--strict cannot be combined with --in-text");
     if (options.strict && !fixed)
         return Error("--strict needs --to-internal or --to-guid");
     if (options.info && (options.inText || outputGiven))

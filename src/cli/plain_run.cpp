@@ -7,7 +7,7 @@ namespace {
 
 struct PortableOps {
     static bool IsGuidLine(const char *p) { return p[36] == '\n' && IsGuid36(p); }
-    static bool IsInternalLine(const char *p) { return p[32] == '\n' && IsHex32(p); }
+    static bool IsHex32(const char *p) { return cli::IsHex32(p); }
     static void WriteInternal(const char *guid, char *out)
     {
         ShuffleToInternal(guid, out);

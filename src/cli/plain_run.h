@@ -16,9 +16,10 @@ struct PlainRun {
 /// fit before end, writing at most up to outLimit; stops at the first other line.
 using PlainRunFunction = void (*)(PlainRun &run, const char *end, const char *outLimit);
 
-/// The loop that both instruction sets share. Ops gives IsGuidLine, IsInternalLine (the 37 or 33
-/// bytes at p hold a bare identifier and its LF), WriteInternal and WriteGuid (the other form and
-/// LF); it must be a type of the calling file's own, so that each file keeps its instantiation.
+/// The loop that both instruction sets share. Ops gives IsGuidLine (the 37 bytes at p hold a bare
+/// GUID and its LF), IsHex32 (the 32 bytes at p are hexadecimal digits; the loop has checked the
+/// LF after them), WriteInternal and WriteGuid (the other form and LF); it must be a type of the
+/// calling file's own, so that each file keeps its instantiation.
 template <class Ops, bool kGuid, bool kInternal>
 void RunPlainLines(PlainRun &run, const char *end, const char *outLimit)
 {
@@ -28,7 +29,7 @@ void RunPlainLines(PlainRun &run, const char *end, const char *outLimit)
     // 37 bytes of output per line at most; 37 bytes of input are read for either shape.
     while (o + 37 <= outLimit && end - p >= 37) {
         if (kInternal && p[32] == '\n') {
-            if (!Ops::IsInternalLine(p))
+            if (!Ops::IsHex32(p))
                 break;
             Ops::WriteGuid(p, o);
             o += 37;

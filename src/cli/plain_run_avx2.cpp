@@ -55,11 +55,11 @@ inline bool GuidLine(const char *p)
     return _mm256_testz_si256(wrong, wrong);
 }
 
-// A bare internal identifier and its LF in the 33 bytes at p.
-inline bool InternalLine(const char *p)
+// 32 hexadecimal digits at p.
+inline bool Hex32(const char *p)
 {
     const __m256i wrong = Wrong(Load(p), _mm256_set1_epi8(H));
-    return p[32] == '\n' && _mm256_testz_si256(wrong, wrong);
+    return _mm256_testz_si256(wrong, wrong);
 }
 
 // The masks below are written out for this layout; the tests compare these loops with the
@@ -110,7 +110,7 @@ inline void ToGuid(const char *internal, char *out)
 
 struct Avx2Ops {
     static bool IsGuidLine(const char *p) { return GuidLine(p); }
-    static bool IsInternalLine(const char *p) { return InternalLine(p); }
+    static bool IsHex32(const char *p) { return Hex32(p); }
     static void WriteInternal(const char *guid, char *out) { ToInternal(guid, out); }
     static void WriteGuid(const char *internal, char *out) { ToGuid(internal, out); }
 };

@@ -11,8 +11,9 @@ namespace onecid::cli {
 /// Characters of an input that a report shows.
 constexpr std::size_t kShownCharacters = 80;
 
-/// The most bytes WriteShownInput writes: every shown character may be a byte escaped as \xHH.
-constexpr std::size_t kMaxShownInputSize = kShownCharacters * 4;
+/// The most bytes WriteShownInput writes: a shown character may be a three-byte sequence
+/// escaped as \xHH for each byte.
+constexpr std::size_t kMaxShownInputSize = kShownCharacters * 3 * 4;
 
 /// Writes input as reports show it: its first kShownCharacters characters, with control
 /// characters (C0, DEL, C1), bidirectional overrides and isolates, and bytes that start no

@@ -1,6 +1,8 @@
 // The contract of the onecid executable, checked through its real standard streams.
 #include "process.h"
 
+#include <cctype>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -72,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(AutoShapes, Onecid,
         Case { "Link", {}, "e1cib/data/Справочник.Номенклатура?ref=" + I + "\n", G + "\n" },
         Case { "LinkBehindAddress", {},
             "e1c://server/base/#e1cib/data/Catalog.Items?ref=" + I + "\n", G + "\n" },
-        Case { "BlanksAround", {}, " \t" + G + "\t \n", I + "\n" },
-        Case { "Arguments", { G, I, "{" + G + "}" }, "", I + "\n" + G + "\n" + I + "\n" }),
+        Case { "BlanksAround", {}, " \t" + G + "\t \n", I + "\n" }),
     CaseName);
 
 Case Unrecognised(const char *name, const std::string &line)
@@ -93,9 +94,7 @@ INSTANTIATE_TEST_SUITE_P(AutoUnrecognised, Onecid,
         Unrecognised("LinkWithoutHash", "e1c://server/base/e1cib/data/X?ref=" + I),
         Unrecognised("CyrillicLetter", "а8370030-4881-94cd-11d9-f4f79f2cc0e1"),
         Case { "OnlyTheBadLineReported", { "-a" }, G + "\nbad\n" + I + "\n",
-            I + "\nbad\n" + G + "\n", NotRecognised(2, "bad"), 1 },
-        Case { "ArgumentNumbered", { G, "bad", I }, "", I + "\nbad\n" + G + "\n",
-            "onecid: argument 2: not a recognised identifier: bad\n", 1 }),
+            I + "\nbad\n" + G + "\n", NotRecognised(2, "bad"), 1 }),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Directions, Onecid,
@@ -161,6 +160,52 @@ INSTANTIATE_TEST_SUITE_P(Lines, Onecid,
             std::string(200, 'z') + "\n", NotRecognised(1, std::string(80, 'z')), 1 }),
     CaseName);
 
+std::string LongLine(int line, char shown)
+{
+    return "onecid: line " + std::to_string(line)
+        + ": longer than 65536 bytes: " + std::string(80, shown) + "\n";
+}
+
+std::string Repeated(const std::string &text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+const std::string kLong(70000, 'a');
+const std::string kAtLimit(65536, 'a');
+
+INSTANTIATE_TEST_SUITE_P(LongLines, Onecid,
+    testing::Values(Case { "WrittenThroughAndReported", {}, kLong + "\r\n" + G + "\n",
+                        kLong + "\r\n" + I + "\n", LongLine(1, 'a'), 1 },
+        Case { "LimitIsOnTheLineWithoutItsEnd", {}, kAtLimit + "\r\n" + kAtLimit + "b\n",
+            kAtLimit + "\r\n" + kAtLimit + "b\n",
+            NotRecognised(1, std::string(80, 'a')) + LongLine(2, 'a'), 1 },
+        Case { "StrictReportsIt", { "-g", "-s" }, kLong, kLong, LongLine(1, 'a'), 1 },
+        // Conversion by position reads only the first 36 characters, however long the line.
+        Case { "ConvertedByPosition", { "-i" }, G + std::string(200000, 'x') + "\r\n" + G,
+            I + "\r\n" + I },
+        // Text has no line limit: an IN (...) list of references is one long line.
+        Case { "InTextConvertedInFull", { "-t" }, Repeated("0x" + IU + ", ", 20000) + "\n",
+            Repeated(GU + ", ", 20000) + "\n" }),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Onecid,
+    testing::Values(
+        Case { "EachIsALine", { G, I, "{" + G + "}" }, "", I + "\n" + G + "\n" + I + "\n" },
+        Case { "Numbered", { G, "bad", I }, "", I + "\nbad\n" + G + "\n",
+            "onecid: argument 2: not a recognised identifier: bad\n", 1 },
+        // "$(cat ids.txt)": the lines an argument holds convert as standard input would.
+        Case { "HoldingLines", { G, I + "\nbad\r\n" + G }, "",
+            I + "\n" + G + "\nbad\r\n" + I + "\n",
+            "onecid: argument 2 line 2: not a recognised identifier: bad\n", 1 },
+        Case { "EndingInALineBreak", { G + "\n" }, "", I + "\n" },
+        Case { "EmptyIsAnEmptyLine", { "" }, "", "\n" },
+        Case { "InTextHoldingLines", { "-t", "x " + G + "\ny" }, "", "x " + I + "\ny\n" }),
+    CaseName);
+
 INSTANTIATE_TEST_SUITE_P(InText, Onecid,
     testing::Values(Case { "MsSqlLiteral", { "-t" }, "where _IDRRef = 0x" + IU + " and 1\n",
                         "where _IDRRef = " + GU + " and 1\n" },
@@ -183,6 +228,16 @@ const std::string kV1Info
       "mssql=0x80C8001E67A0B8FC11E86A40E0E0E0E0 pg=\\x80c8001e67a0b8fc11e86a40e0e0e0e0 "
       "version=1 variant=rfc4122 time=2018-06-07T10:52:31.8085344Z node=00:1e:67:a0:b8:fc\n";
 
+// The --info line of an identifier: its forms, then tail.
+std::string Info(const std::string &guid, const std::string &internal, const std::string &tail)
+{
+    std::string upper = internal;
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "guid=" + guid + " internal=" + internal + " mssql=0x" + upper + " pg=\\x" + internal
+        + " " + tail + "\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Info, Onecid,
     testing::Values(
         Case { "Version1", { "--info" }, "e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc\n", kV1Info },
@@ -196,11 +251,31 @@ INSTANTIATE_TEST_SUITE_P(Info, Onecid,
             "guid=0f8fad5b-d9cb-469f-a165-70867728950e internal=a16570867728950e469fd9cb0f8fad5b "
             "mssql=0xA16570867728950E469FD9CB0F8FAD5B pg=\\xa16570867728950e469fd9cb0f8fad5b "
             "version=4 variant=rfc4122\n" },
+        // Variants at both sides of each boundary of the variant nibble, time only for RFC 4122
+        // version 1.
+        Case { "NcsVersion1HasNoTime", { "--info", "e0e0e0e0-6a40-11e8-70c8-001e67a0b8fc" }, "",
+            Info("e0e0e0e0-6a40-11e8-70c8-001e67a0b8fc", "70c8001e67a0b8fc11e86a40e0e0e0e0",
+                "version=1 variant=ncs") },
+        Case { "Microsoft", { "--info", "0f8fad5b-d9cb-469f-d165-70867728950e" }, "",
+            Info("0f8fad5b-d9cb-469f-d165-70867728950e", "d16570867728950e469fd9cb0f8fad5b",
+                "version=4 variant=microsoft") },
+        Case { "Future", { "--info", "0f8fad5b-d9cb-469f-e165-70867728950e" }, "",
+            Info("0f8fad5b-d9cb-469f-e165-70867728950e", "e16570867728950e469fd9cb0f8fad5b",
+                "version=4 variant=future") },
+        Case { "Version3", { "--info", "6fa459ea-ee8a-3ca4-b94e-a3ab1f2b2c66" }, "",
+            Info("6fa459ea-ee8a-3ca4-b94e-a3ab1f2b2c66", "b94ea3ab1f2b2c663ca4ee8a6fa459ea",
+                "version=3 variant=rfc4122") },
         Case { "Unrecognised", { "--info" }, "hello\n", "hello\n", NotRecognised(1, "hello"), 1 }),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Usage, Onecid,
-    testing::Values(Case { "Version", { "--version" }, "", "onecid 0.0.0.1\n" },
+    testing::Values(Case { "Version", { "--version" }, "", "onecid " ONECID_VERSION "\n" },
+        Case { "AmbiguousAbbreviation", { "--to", G }, "", "",
+            Usage("option '--to' is ambiguous; possibilities: '--to-internal' '--to-guid'"), 2 },
+        Case { "AmbiguousWithValue", { "--in=x" }, "", "",
+            Usage("option '--in' is ambiguous; possibilities: '--in-text' '--info'"), 2 },
+        Case { "StrictInText", { "-i", "-s", "-t" }, "", "",
+            Usage("--strict cannot be combined with --in-text"), 2 },
         Case { "UnknownLongOption", { "--bogus" }, "", "", Usage("unknown option '--bogus'"), 2 },
         Case { "UnknownShortOption", { "-x", G }, "", "", Usage("unknown option '-x'"), 2 },
         Case { "ValueForFlag", { "--help=x" }, "", "", Usage("option '--help' takes no value"), 2 },
@@ -230,55 +305,39 @@ TEST(OnecidHelp, GoesToStandardOutput)
     }
 }
 
-TEST(OnecidLongLine, IsWrittenThroughAndReported)
-{
-    const std::string longLine(70000, 'a');
-    const ProcessResult result = RunProcess(kExe, {}, longLine + "\r\n" + G + "\n");
-    EXPECT_EQ(result.out, longLine + "\r\n" + I + "\n");
-    EXPECT_EQ(
-        result.err, "onecid: line 1: longer than 65536 bytes: " + std::string(80, 'a') + "\n");
-    EXPECT_EQ(result.status, 1);
-}
-
-TEST(OnecidLongLine, LimitIsOnTheLineWithoutItsEnd)
-{
-    const std::string atLimit(65536, 'a');
-    const ProcessResult result = RunProcess(kExe, {}, atLimit + "\r\n" + atLimit + "b\n");
-    EXPECT_EQ(result.out, atLimit + "\r\n" + atLimit + "b\n");
-    EXPECT_EQ(result.err,
-        NotRecognised(1, std::string(80, 'a'))
-            + "onecid: line 2: longer than 65536 bytes: " + std::string(80, 'a') + "\n");
-}
-
-TEST(OnecidLongLine, ConvertsByPositionWithoutDirection)
-{
-    // Conversion by position reads only the first 36 characters, however long the line.
-    const ProcessResult result
-        = RunProcess(kExe, { "-i" }, G + std::string(200000, 'x') + "\r\n" + G);
-    EXPECT_EQ(result.out, I + "\r\n" + I);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
-}
-
-TEST(OnecidStreams, ClosedOutputIsAWriteError)
+TEST(OnecidStreams, ClosedOutputEndsItQuietlyAsItEndsCat)
 {
     std::string input;
     for (int i = 0; i < 200000; ++i)
         input += G + "\n";
-    const ProcessResult result = RunWithClosedOutput(kExe, {}, input);
-    EXPECT_EQ(result.err, "onecid: write error: Broken pipe\n");
-    EXPECT_EQ(result.status, 2);
+    for (const std::vector<std::string> &args :
+        { std::vector<std::string> {}, std::vector<std::string> { "-t" } }) {
+        const ProcessResult result = RunWithClosedOutput(kExe, args, input);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 128 + SIGPIPE);
+    }
 }
 
 TEST(OnecidStreams, ClosedOutputStopsAnEndlessLine)
 {
-    // An endless input without LF: onecid must notice the closed output, not read on for ever.
-    const ProcessResult result = RunProcess("/bin/bash",
-        { "-c", "timeout 60 \"$0\" </dev/zero | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
-            kExe },
-        "");
+    // An endless input without LF: onecid must notice the closed output, not read on for ever,
+    // and end as cat does there.
+    for (const char *args : { "", "-t" }) {
+        const ProcessResult result = RunProcess("/bin/bash",
+            { "-c", "timeout 60 \"$0\" $1 </dev/zero | head -c 1 >/dev/null; echo ${PIPESTATUS[0]}",
+                kExe, args },
+            "");
+        EXPECT_EQ(result.out, "141\n") << args;
+        EXPECT_EQ(result.err.find("write error"), std::string::npos) << args;
+    }
+}
+
+TEST(OnecidStreams, FailedReportIsAWriteError)
+{
+    const ProcessResult result
+        = RunProcess("/bin/sh", { "-c", "\"$0\" hello 2>/dev/full", kExe }, "");
+    EXPECT_EQ(result.out, "hello\n");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("onecid: write error: Broken pipe\n"), std::string::npos);
 }
 
 TEST(OnecidStreams, HelpToAFullDeviceIsAWriteError)
@@ -308,6 +367,18 @@ TEST(OnecidMemory, StaysFlatForAOneGibLine)
     rusage usage {};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head and sh";
+}
+
+TEST(OnecidMemory, StaysFlatForAOneGibLineOfText)
+{
+    const ProcessResult result = RunProcess(
+        "/bin/sh", { "-c", "head -c 1073741824 /dev/zero | \"$0\" -t | wc -c", kExe }, "");
+    EXPECT_EQ(result.out, "1073741824\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head, wc and sh";
 }
 
 } // namespace

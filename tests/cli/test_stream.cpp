@@ -1,8 +1,10 @@
 // The block reader and the fast path, against one read and the general per-line rules.
+#include "command_line.h"
 #include "converter.h"
 #include "memory_streams.h"
 #include "onecid/conversion.h"
 #include "plain_run.h"
+#include "reference.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,25 +17,9 @@
 namespace {
 
 using namespace onecid::cli;
-
-// The arguments as main() would get them, behind the program's name.
-class CommandLine {
-public:
-    explicit CommandLine(const std::vector<std::string> &args)
-        : words_ { "onecid" }
-    {
-        words_.insert(words_.end(), args.begin(), args.end());
-        for (std::string &word : words_)
-            argv_.push_back(word.data());
-        argv_.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words_.size()); }
-    char **argv() { return argv_.data(); }
-
-private:
-    std::vector<std::string> words_;
-    std::vector<char *> argv_;
-};
+using onecid::test::CommandLine;
+using onecid::test::PieceSource;
+using onecid::test::StringSink;
 
 struct Converted {
     std::string out;
@@ -120,19 +106,7 @@ TEST_P(FastPath, AgreesWithTheRulesForEachLine)
 
     CommandLine command(GetParam());
     const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);
-    StringSink sink;
-    Output out(sink);
-    std::size_t start = 0;
-    while (start < input.size()) {
-        const std::size_t lf = input.find('\n', start);
-        std::string_view line(input.data() + start, lf - start);
-        const bool cr = line.ends_with('\r');
-        converter.Convert(line.substr(0, line.size() - cr), out);
-        out.Append(cr ? "\r\n" : "\n");
-        start = lf + 1;
-    }
-    out.Flush();
-    const std::string &expected = sink.text;
+    const std::string expected = onecid::test::ConvertLineByLine(converter, input);
     EXPECT_EQ(together.out, expected);
 }
 
@@ -171,17 +145,102 @@ TEST(PlainRun, Avx2AgreesWithPortable)
     }
 }
 
-TEST(ByPosition, MatchesTheLibrary)
+// The longest text a report can show: characters escaped byte by byte, three bytes each.
+TEST(ShownInput, FitsItsBoundAtTheWorst)
+{
+    std::string input;
+    for (int i = 0; i < 100; ++i)
+        input += "\xe2\x80\xae"; // U+202E, a right-to-left override
+    std::vector<char> out(kMaxShownInputSize);
+    const std::size_t size = WriteShownInput(input, out.data());
+    std::string expected;
+    for (int i = 0; i < 80; ++i)
+        expected += "\\xE2\\x80\\xAE";
+    EXPECT_EQ(std::string(out.data(), size), expected);
+}
+
+// What -i and -g add to the cut by position: the letter case options, and each line's end (LF,
+// CR LF, none for the last line) kept, whatever the read sizes.
+TEST(ByPosition, KeepsLineEndsAndAppliesTheLetterCase)
 {
     std::mt19937 random(11);
-    const char *const alphabet = "0123456789abcdef-{} \xd0\xb6\xff\x80";
-    for (int i = 0; i < 5000; ++i) {
-        std::string text(random() % 48, ' ');
+    const char *const alphabet = "0123456789abcdefxyzABCDEFXYZ-{} \r\xd0\xb6\xff\x80";
+    const char *const ends[] = { "\n", "\r\n" };
+    std::vector<std::string> lines(3000);
+    std::string input;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].resize(random() % 48);
+        for (char &c : lines[i])
+            c = alphabet[random() % 37];
+        if (lines[i].ends_with('\r'))
+            lines[i].back() = 'z'; // a CR before LF belongs to the line end
+        input += lines[i] + (i + 1 < lines.size() ? ends[random() % 2] : "");
+    }
+    const auto inCase = [](std::string text, const std::string &option) {
         for (char &c : text)
-            c = alphabet[random() % 24];
-        const std::string arg = text.empty() || text[0] == '-' ? "x" + text : text;
-        EXPECT_EQ(ConvertInPieces({ "-i", arg }, "", 0).out, onecid::GuidToInternalId(arg) + "\n");
-        EXPECT_EQ(ConvertInPieces({ "-g", arg }, "", 0).out, onecid::InternalIdToGuid(arg) + "\n");
+            if (option == "--upper" && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            else if (option == "--lower" && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    for (const std::string direction : { "-i", "-g" })
+        for (const std::string option : { "--upper", "--lower" }) {
+            std::string expected;
+            for (std::size_t at = 0, i = 0; i < lines.size(); ++i) {
+                at += lines[i].size();
+                const std::string end = input.substr(at, input.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+                at += end.size();
+                expected += inCase(direction == "-i" ? onecid::GuidToInternalId(lines[i])
+                                                     : onecid::InternalIdToGuid(lines[i]),
+                                option)
+                    + end;
+            }
+            for (const std::size_t piece : { 1, 7, 4096 })
+                EXPECT_EQ(ConvertInPieces({ direction, option }, input, piece).out, expected)
+                    << direction << " " << option << " in pieces of " << piece;
+        }
+}
+
+// A pausing input (a terminal, tail -f): what was read is written before the next read.
+class PausingSource : public ByteSource {
+public:
+    PausingSource(std::vector<std::string> pieces, const StringSink &out)
+        : pieces_(std::move(pieces))
+        , out_(out)
+    {
+    }
+    long Read(char *buffer, std::size_t) override
+    {
+        shown.push_back(out_.text);
+        if (next_ == pieces_.size())
+            return 0;
+        const std::string &piece = pieces_[next_++];
+        std::copy(piece.begin(), piece.end(), buffer);
+        return static_cast<long>(piece.size());
+    }
+    std::vector<std::string> shown; ///< the output at each read
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+    const StringSink &out_;
+};
+
+TEST(Pause, ShowsWholeLinesBeforeTheNextRead)
+{
+    for (const std::vector<std::string> &args :
+        { std::vector<std::string> {}, std::vector<std::string> { "-t" } }) {
+        CommandLine command(args);
+        StringSink out, err;
+        PausingSource in({ "id " + G + "\n", "0x" + I + "\r\n", "x" }, out);
+        onecid::cli::Run(command.argc(), command.argv(), in, out, err);
+        const std::string first = args.empty() ? "id " + G + "\n" : "id " + I + "\n";
+        const std::string second = first + G + "\r\n";
+        ASSERT_EQ(in.shown.size(), 4u);
+        in.shown.pop_back(); // what a line without its end shows is not decided yet
+        EXPECT_EQ(in.shown, (std::vector<std::string> { "", first, second }))
+            << testing::PrintToString(args);
     }
 }
 

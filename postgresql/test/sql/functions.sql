@@ -84,14 +84,20 @@ FROM (VALUES (''), (' '), ('bad'),
              ('e1cib/data/X?REF=11d9f4f79f2cc0e194cd4881a8370030'),
              ('e1cib/data/X?ref=a8370030-4881-94cd-11d9-f4f79f2cc0e1'),
              ('e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030&x'),
-             (E'\na8370030-4881-94cd-11d9-f4f79f2cc0e1'),
-             (E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\r'),
              (E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\u00a0'),
-             (E'a\x01b\x1fc\x7fd"e'),
-             (E'C1 \u0085, overrides \u202e and \u2066: escaped; \u00a0 and \u200f are not'),
              ('ГУИД: a8370030-4881-94cd-11d9-f4f79f2cc0e1'),
              (repeat('0123456789', 8) || 'cut here'),
              (repeat('Ж', 79) || E'\tЯ')) AS t(input);
+
+-- Characters that would move a terminal's cursor or reorder the text are shown as \xHH bytes.
+SELECT what, pg_temp.outcome(input)
+FROM (VALUES ('newline first', E'\na8370030-4881-94cd-11d9-f4f79f2cc0e1'),
+             ('carriage return last', E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\r'),
+             ('C0 controls, DEL, a quote', E'a\x01b\x1fc\x7fd"e'),
+             ('C1 controls', E'\u0080 \u0085 \u009f'),
+             ('overrides, isolates', E'\u202a\u202b\u202c\u202d\u202e \u2066\u2067\u2068\u2069'),
+             ('no-break space, not escaped', E'a\u00a0b'),
+             ('81 overrides: 80 shown, 12 bytes each', repeat(E'\u202e', 81))) AS t(what, input);
 
 -- As psql shows the errors.
 SELECT onecid.ref('{a8370030-4881-94cd-11d9-f4f79f2cc0e1');

@@ -1,16 +1,16 @@
-// In-memory ends for the line converter, shared by the stream tests and the fuzz target.
+// In-memory ends for the command-line converter's streams.
 #pragma once
 
-#include "converter.h"
+#include "output.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-namespace onecid::cli {
+namespace onecid::test {
 
 /// Collects everything written.
-class StringSink : public ByteSink {
+class StringSink : public cli::ByteSink {
 public:
     bool Write(const char *data, std::size_t size) override
     {
@@ -20,10 +20,17 @@ public:
     std::string text;
 };
 
-/// Hands out the input in pieces of a fixed size, as a pipe may.
-class PieceSource : public ByteSource {
+/// Drops everything written.
+class NullSink : public cli::ByteSink {
 public:
-    PieceSource(std::string_view text, std::size_t piece)
+    bool Write(const char *, std::size_t) override { return true; }
+};
+
+/// Hands out the input in pieces of at most a given size, as a pipe may; by default in reads as
+/// large as the reader asks for.
+class PieceSource : public cli::ByteSource {
+public:
+    explicit PieceSource(std::string_view text, std::size_t piece = std::string_view::npos)
         : text_(text)
         , piece_(piece)
     {
@@ -42,4 +49,4 @@ private:
     std::size_t at_ = 0;
 };
 
-} // namespace onecid::cli
+} // namespace onecid::test

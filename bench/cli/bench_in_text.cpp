@@ -1,0 +1,69 @@
+// Throughput of the in-text converter over text already in memory, fed in the stream's blocks.
+#include "in_text.h"
+#include "log_corpus.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using namespace onecid::cli;
+
+class DiscardSink : public ByteSink {
+public:
+    bool Write(const char *, std::size_t) override { return true; }
+};
+
+const std::string &Log()
+{
+    static const std::string text = onecid::bench::LogLines(50000);
+    return text;
+}
+
+const std::string &IdentifierList()
+{
+    // One line, as a query's long IN (...) list: references and their text.
+    static const std::string text = [] {
+        std::string s = "WHERE T1._IDRRef IN (";
+        const std::string log = onecid::bench::LogLines(20000);
+        for (std::size_t at = log.find("0x"); at != std::string::npos; at = log.find("0x", at + 34))
+            s += log.substr(at, 34) + ", ";
+        return s + "0x00)\n";
+    }();
+    return text;
+}
+
+void InText(
+    benchmark::State &state, HexRunFinder finder, OutputForm form, const std::string &(*text)())
+{
+    if (finder == nullptr) {
+        state.SkipWithError("not built for this CPU");
+        return;
+    }
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (finder == Avx2HexRunFinder() && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this CPU");
+        return;
+    }
+#endif
+    const std::string &input = text();
+    constexpr std::size_t kBlock = 256 * 1024;
+    DiscardSink sink;
+    Output out(sink);
+    InTextConverter converter(true, true, form, LetterCase::AsTyped, finder);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < input.size(); at += kBlock)
+            converter.Feed(std::string_view(input).substr(at, kBlock), out);
+        converter.Finish(out);
+        out.Flush();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(InText, logAvx2, Avx2HexRunFinder(), OutputForm::Other, Log);
+BENCHMARK_CAPTURE(InText, logSse2, Sse2HexRunFinder(), OutputForm::Other, Log);
+BENCHMARK_CAPTURE(InText, logPortable, PortableHexRunFinder(), OutputForm::Other, Log);
+BENCHMARK_CAPTURE(InText, logToMsSql, BestHexRunFinder(), OutputForm::MsSql, Log);
+BENCHMARK_CAPTURE(InText, identifierList, BestHexRunFinder(), OutputForm::Other, IdentifierList);

@@ -1,0 +1,21 @@
+#include "cpu.h"
+
+namespace onecid::cli {
+
+bool HasAvx2()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+PlainRunFunction FastestPlainRun(bool guid, bool internal)
+{
+    if (const PlainRunFunction avx2 = HasAvx2() ? Avx2PlainRun(guid, internal) : nullptr)
+        return avx2;
+    return PortablePlainRun(guid, internal);
+}
+
+} // namespace onecid::cli

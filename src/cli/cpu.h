@@ -1,0 +1,13 @@
+#pragma once
+
+#include "plain_run.h"
+
+namespace onecid::cli {
+
+/// True when the processor runs AVX2 code.
+bool HasAvx2();
+
+/// The fastest plain-run loop that this processor runs, for the shapes asked for.
+PlainRunFunction FastestPlainRun(bool guid, bool internal);
+
+} // namespace onecid::cli

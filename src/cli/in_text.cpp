@@ -1,0 +1,237 @@
+#include "in_text.h"
+
+#include "cpu.h"
+#include "word_char.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace onecid::cli {
+namespace {
+
+// A run of 32 bytes, each a hexadecimal digit or "-", one byte at a time.
+const char *FindHexRunPortable(const char *from, const char *end)
+{
+    std::size_t run = 0;
+    for (const char *p = from; p < end; ++p) {
+        if (IsHexDigit(*p) || *p == '-') {
+            if (++run == 32)
+                return p - 31;
+        } else {
+            run = 0;
+        }
+    }
+    return nullptr;
+}
+
+struct Token {
+    const char *begin; // what is replaced
+    const char *end;
+    Identifier id;
+};
+
+// After a window at run that starts no token: the next token can start only after a "-".
+const char *SkipPast(const char *run, const char *end)
+{
+    const char *p = run;
+    while (p < end && IsHexDigit(*p))
+        ++p;
+    while (p < end && *p == '-')
+        ++p;
+    return p == run ? run + 1 : p;
+}
+
+} // namespace
+
+HexRunFinder PortableHexRunFinder()
+{
+    return FindHexRunPortable;
+}
+
+HexRunFinder BestHexRunFinder()
+{
+    if (const HexRunFinder avx2 = HasAvx2() ? Avx2HexRunFinder() : nullptr)
+        return avx2;
+    if (const HexRunFinder sse2 = Sse2HexRunFinder())
+        return sse2;
+    return PortableHexRunFinder();
+}
+
+InTextConverter::InTextConverter(
+    bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase)
+    : InTextConverter(acceptGuid, acceptInternal, form, letterCase, BestHexRunFinder())
+{
+}
+
+InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputForm form,
+    LetterCase letterCase, HexRunFinder finder)
+    : acceptGuid_(acceptGuid)
+    , acceptInternal_(acceptInternal)
+    , form_(form)
+    , letterCase_(letterCase)
+    , finder_(finder)
+    , plain_(form == OutputForm::Other && letterCase == LetterCase::AsTyped)
+{
+}
+
+namespace {
+
+// The token that the window of hexadecimal digits and "-" at run (the start of such a run, or
+// where the search began) starts, if any. Text from lo on may be read; a token may not start
+// before copied.
+// Bit i set when byte i of the 32 at p is "-".
+std::uint32_t Dashes32(const char *p)
+{
+#if defined(__SSE2__)
+    const __m128i dash = _mm_set1_epi8('-');
+    const auto half = [&](const char *q) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(detail::Load(q), dash)));
+    };
+    return half(p) | half(p + 16) << 16;
+#else
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 32; ++i)
+        bits |= static_cast<std::uint32_t>(p[i] == '-') << i;
+    return bits;
+#endif
+}
+
+constexpr std::uint32_t kGuidDashes = 1u << 8 | 1u << 13 | 1u << 18 | 1u << 23;
+
+bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char *copied,
+    const char *run, const char *end, Token &token)
+{
+    // The finder has checked that the 32 bytes at run are hexadecimal digits or "-"; where the
+    // dashes are tells the shape.
+    const std::uint32_t dashes = Dashes32(run);
+    if (dashes == kGuidDashes) {
+        if (!acceptGuid || end - run < 36 || !detail::AllHex(run + 32, 4) || !NoWordBefore(lo, run)
+            || !NoWordAt(run + 36, end))
+            return false;
+        token = { run, run + 36, { Form::Guid, { run, kGuidSize } } };
+        return true;
+    }
+    if (dashes != 0 || !acceptInternal || !NoWordAt(run + 32, end))
+        return false;
+    token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
+    if (NoWordBefore(lo, run))
+        return true;
+    // "0x" and "\x" make one token with the digits.
+    if (run - copied >= 2 && (run[-1] | 0x20) == 'x' && (run[-2] == '0' || run[-2] == '\\')
+        && NoWordBefore(lo, run - 2)) {
+        token.begin = run - 2;
+        return true;
+    }
+    return false;
+}
+
+// Appends the text from copied to token (which at least 32 bytes follow) and returns room for an
+// identifier after it, uncommitted. Short stretches, the common case between identifiers, are
+// copied in 16-byte pieces that may run past the end: the token's bytes are there to be read, and
+// the room reserved covers the excess.
+char *CopyBefore(const char *copied, const char *token, Output &out)
+{
+    const auto size = static_cast<std::size_t>(token - copied);
+    constexpr std::size_t kShort = 256;
+    if (size > kShort) {
+        out.Append(copied, size);
+        return out.Reserve(kMaxIdentifierSize);
+    }
+    char *const o = out.Reserve(kShort + 16 + kMaxIdentifierSize);
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < size; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), detail::Load(copied + i));
+#else
+    std::memcpy(o, copied, size);
+#endif
+    out.Commit(size);
+    return o + size;
+}
+
+} // namespace
+
+const char *InTextConverter::Scan(
+    const char *lo, const char *from, const char *end, bool final, Output &out)
+{
+    // Tokens starting before limit are decided here; the rest waits for more input.
+    const char *const limit = final
+        ? end
+        : (end - from > static_cast<std::ptrdiff_t>(kLookahead) ? end - kLookahead : from);
+    const char *copied = from;
+    const char *stop = limit;
+    const char *p = from;
+    while (const char *run = finder_(p, end)) {
+        if (run >= limit) {
+            // "0x" or "\x" before it may belong to a token still undecided.
+            stop = run - limit >= 2 ? limit : run - std::min<std::ptrdiff_t>(2, run - copied);
+            break;
+        }
+        Token token;
+        if (!Recognise(acceptGuid_, acceptInternal_, lo, copied, run, end, token)) {
+            p = SkipPast(run, end);
+            continue;
+        }
+        char *const o = CopyBefore(copied, token.begin, out);
+        std::size_t size;
+        if (!plain_)
+            size = WriteIdentifier(token.id, form_, letterCase_, o);
+        else if (token.id.form == Form::Guid)
+            ShuffleToInternal(token.id.text.data(), o), size = kInternalSize;
+        else
+            ShuffleToGuid(token.id.text.data(), o), size = kGuidSize;
+        out.Commit(size);
+        copied = p = token.end;
+    }
+    if (stop > copied) {
+        out.Append(copied, static_cast<std::size_t>(stop - copied));
+        copied = stop;
+    }
+    return copied;
+}
+
+void InTextConverter::Keep(const char *lo, const char *frontier, const char *end)
+{
+    const char *const context
+        = frontier - lo > static_cast<std::ptrdiff_t>(kContext) ? frontier - kContext : lo;
+    std::memmove(carry_.data(), context, static_cast<std::size_t>(end - context));
+    contextSize_ = static_cast<std::size_t>(frontier - context);
+    keptSize_ = static_cast<std::size_t>(end - frontier);
+}
+
+void InTextConverter::Feed(std::string_view data, Output &out)
+{
+    if (data.empty())
+        return;
+    const char *const end = data.data() + data.size();
+    const char *from = data.data();
+    if (contextSize_ + keptSize_ > 0) {
+        // What was kept back and the start of this block, scanned together: everything that
+        // depends on the kept bytes is decided within this stretch.
+        char *const base = carry_.data();
+        char *const start = base + contextSize_ + keptSize_;
+        const std::size_t take = std::min(data.size(), kStitch);
+        std::memcpy(start, data.data(), take);
+        const char *const frontier = Scan(base, base + contextSize_, start + take, false, out);
+        if (take == data.size()) {
+            Keep(base, frontier, start + take);
+            return;
+        }
+        from += frontier - start;
+    }
+    Keep(data.data(), Scan(data.data(), from, end, false, out), end);
+}
+
+void InTextConverter::Finish(Output &out)
+{
+    if (keptSize_ > 0)
+        Scan(carry_.data(), carry_.data() + contextSize_, carry_.data() + contextSize_ + keptSize_,
+            true, out);
+    contextSize_ = keptSize_ = 0;
+}
+
+} // namespace onecid::cli

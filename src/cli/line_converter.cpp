@@ -1,0 +1,170 @@
+#include "line_converter.h"
+
+#include "cpu.h"
+#include "onecid/conversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace onecid::cli {
+namespace {
+
+constexpr const char *kNotRecognised = "not a recognised identifier";
+constexpr const char *kNotGuid = "not a GUID";
+constexpr const char *kNotInternal = "not an internal identifier";
+
+bool IsBlankOnly(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), IsBlank);
+}
+
+// The line end at p: "\n" or "\r\n"; returns its length, or 0 if there is none.
+inline std::size_t LineEnd(const char *p, const char *end)
+{
+    if (p < end && *p == '\n')
+        return 1;
+    return end - p >= 2 && p[0] == '\r' && p[1] == '\n' ? 2 : 0;
+}
+
+PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal)
+{
+    if (options.info || options.output != OutputForm::Other
+        || options.letterCase != LetterCase::AsTyped)
+        return nullptr;
+    return FastestPlainRun(guid, internal);
+}
+
+} // namespace
+
+LineConverter::LineConverter(const Options &options)
+    : options_(options)
+    , acceptGuid_(options.direction != Direction::ToGuid)
+    , acceptInternal_(options.direction != Direction::ToInternal)
+    , anyText_(options.direction != Direction::Auto && !options.strict && !options.inText
+          && !options.info)
+    , plainRun_(ChoosePlainRun(options, acceptGuid_, acceptInternal_))
+{
+}
+
+void LineConverter::Write(Identifier id, Output &out) const
+{
+    char *o = out.Reserve(kMaxIdentifierSize);
+    out.Commit(WriteIdentifier(id, options_.output, options_.letterCase, o));
+}
+
+const char *LineConverter::Convert(std::string_view input, Output &out) const
+{
+    if (options_.inText) {
+        // Text has no long-line rule: tokens are short, so only they are bounded.
+        InTextConverter text = InText();
+        text.Feed(input, out);
+        text.Finish(out);
+        return nullptr;
+    }
+    if (input.size() > kMaxLine) {
+        if (anyText_)
+            return Convert(input.substr(0, kMaxLine), out);
+        out.Append(input);
+        return kLongLine;
+    }
+    if (anyText_) {
+        ConvertByPosition(input, out);
+        return nullptr;
+    }
+    return ConvertById(input, out);
+}
+
+const char *LineConverter::ConvertById(std::string_view input, Output &out) const
+{
+    std::optional<Identifier> id;
+    if (options_.strict) {
+        const bool guid = options_.direction == Direction::ToInternal;
+        if (guid ? IsBareGuid(input) : IsBareInternal(input))
+            id = Identifier { guid ? Form::Guid : Form::Internal, input };
+        else {
+            out.Append(input);
+            return guid ? kNotGuid : kNotInternal;
+        }
+    } else {
+        id = RecogniseShape(input);
+        if (id && !(id->form == Form::Guid ? acceptGuid_ : acceptInternal_))
+            id.reset();
+        if (!id) {
+            out.Append(input);
+            return IsBlankOnly(input) ? nullptr : kNotRecognised;
+        }
+    }
+    if (options_.info) {
+        char *o = out.Reserve(kMaxInfoSize);
+        out.Commit(WriteInfo(*id, options_.letterCase, o));
+    } else {
+        Write(*id, out);
+    }
+    return nullptr;
+}
+
+void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
+{
+    char *const o = out.Reserve(onecid::kMaxResultSize);
+    const std::size_t size = options_.direction == Direction::ToInternal
+        ? onecid::GuidToInternalId(input, o)
+        : onecid::InternalIdToGuid(input, o);
+    ApplyCase(o, o + size, options_.letterCase);
+    out.Commit(size);
+}
+
+InTextConverter LineConverter::InText() const
+{
+    return InTextConverter(acceptGuid_, acceptInternal_, options_.output, options_.letterCase);
+}
+
+// Inline: it runs for every line of the fast path that the plain-run loop does not take.
+inline bool LineConverter::IsCanonicalLine(
+    const char *p, const char *end, CanonicalLine &line) const
+{
+    if (acceptGuid_ && end - p > 36 && (line.lineEnd = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
+        line.id = Identifier { Form::Guid, { p, kGuidSize } };
+    else if (acceptInternal_ && end - p > 32 && (line.lineEnd = LineEnd(p + 32, end)) != 0
+        && IsHex32(p))
+        line.id = Identifier { Form::Internal, { p, kInternalSize } };
+    else
+        return false;
+    return true;
+}
+
+const char *LineConverter::ConvertCanonicalRun(
+    const char *p, const char *end, Output &out, std::uint64_t &lines) const
+{
+    if (options_.info)
+        return p;
+    for (;;) {
+        if (plainRun_) {
+            constexpr std::size_t kChunk = 64 * 1024;
+            for (;;) {
+                PlainRun run { p, out.Reserve(kChunk), lines };
+                const char *const limit = run.out + kChunk;
+                char *const start = run.out;
+                plainRun_(run, end, limit);
+                out.Commit(static_cast<std::size_t>(run.out - start));
+                p = run.in;
+                lines = run.lines;
+                // The loop stops early only at a line it does not take.
+                if (run.out + 37 <= limit)
+                    break;
+            }
+        }
+        // Other forms and CR LF line ends take the same shapes one line at a time.
+        CanonicalLine line;
+        if (!IsCanonicalLine(p, end, line))
+            return p;
+        char *o = out.Reserve(kMaxIdentifierSize + 2);
+        const std::size_t size = WriteIdentifier(line.id, options_.output, options_.letterCase, o);
+        p += line.id.text.size();
+        std::memcpy(o + size, p, line.lineEnd);
+        out.Commit(size + line.lineEnd);
+        p += line.lineEnd;
+        ++lines;
+    }
+}
+
+} // namespace onecid::cli

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "identifier.h"
+#include "in_text.h"
+#include "options.h"
+#include "output.h"
+#include "plain_run.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace onecid::cli {
+
+/// Lines longer than this (without their line end) are never a recognised shape.
+constexpr std::size_t kMaxLine = 64 * 1024;
+/// What the report of such a line says.
+constexpr const char *kLongLine = "longer than 65536 bytes";
+static_assert(kMaxLine == 65536);
+
+/// A line that holds nothing but a bare identifier: the shape the fast path converts.
+struct CanonicalLine {
+    Identifier id;
+    std::size_t lineEnd; ///< 1 for LF, 2 for CR LF
+};
+
+/// Converts one input (a line without its line end, or an argument) as the options ask.
+class LineConverter {
+public:
+    explicit LineConverter(const Options &options);
+
+    const Options &Settings() const { return options_; }
+
+    /// Appends the converted input to out; returns what is wrong with it, or nullptr.
+    const char *Convert(std::string_view input, Output &out) const;
+
+    /// For --in-text: the converter of text as the options ask, which takes a stream of any
+    /// length block by block.
+    InTextConverter InText() const;
+
+    /// Converts the run of whole lines at p in canonical shapes only (the common case, done
+    /// without the general rules); returns where that run ends and counts its lines.
+    const char *ConvertCanonicalRun(
+        const char *p, const char *end, Output &out, std::uint64_t &lines) const;
+
+    /// True when every input converts whatever it holds, so a long line's result is that of its
+    /// first kMaxLine bytes (the conversion never looks further than 36 characters).
+    bool ConvertsAnyText() const { return anyText_; }
+
+private:
+    const char *ConvertById(std::string_view input, Output &out) const;
+    void ConvertByPosition(std::string_view input, Output &out) const;
+    bool IsCanonicalLine(const char *p, const char *end, CanonicalLine &line) const;
+    void Write(Identifier id, Output &out) const;
+
+    Options options_;
+    bool acceptGuid_;
+    bool acceptInternal_;
+    bool anyText_;
+    PlainRunFunction plainRun_;
+};
+
+} // namespace onecid::cli

@@ -1,0 +1,236 @@
+#include "stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace onecid::cli {
+namespace {
+
+// A pending unfinished line holds at most kMaxLine bytes and a CR; more makes it a long line.
+constexpr std::size_t kPending = kMaxLine + 1;
+
+// After each block: show what is done when the input paused (a terminal, tail -f), and stop once
+// the output has failed.
+bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
+{
+    if (shortRead)
+        out.Flush();
+    reporter.Stream().Flush();
+    return !out.Failed();
+}
+
+} // namespace
+
+void LongLine::Start(std::string_view head, std::uint64_t number, Reporter &reporter)
+{
+    if (converter_.ConvertsAnyText()) {
+        converter_.Convert(head.substr(0, kMaxLine), out_);
+        lastWasCr_ = head.back() == '\r';
+    } else {
+        out_.Append(head);
+        reporter.Report("line", number, kLongLine, head);
+    }
+    active_ = true;
+}
+
+const char *LongLine::Continue(const char *p, const char *end)
+{
+    const char *lf
+        = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char *const stop = lf == nullptr ? end : lf;
+    if (converter_.ConvertsAnyText()) {
+        if (stop > p)
+            lastWasCr_ = stop[-1] == '\r';
+        if (lf != nullptr)
+            out_.Append(lastWasCr_ ? "\r\n" : "\n");
+    } else {
+        out_.Append(p, static_cast<std::size_t>(stop - p) + (lf != nullptr));
+    }
+    if (lf == nullptr)
+        return end;
+    active_ = false;
+    return lf + 1;
+}
+
+long StreamConverter::ReadAfter(
+    std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter)
+{
+    const std::size_t wanted = kPending + kBlock - have;
+    for (;;) {
+        const long got = in.Read(buffer_.get() + have, wanted);
+        if (got >= 0) {
+            paused = static_cast<std::size_t>(got) < wanted;
+            return got;
+        }
+        if (errno == EINTR)
+            continue;
+        const int error = errno;
+        out.Flush();
+        char message[256];
+        const int length = std::snprintf(
+            message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
+        reporter.Stream().Append(message, static_cast<std::size_t>(length));
+        return -1;
+    }
+}
+
+StreamConverter::StreamConverter()
+    : buffer_(new char[kPending + kBlock])
+{
+}
+
+int StreamConverter::Convert(
+    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+{
+    if (converter.Settings().inText)
+        return ConvertText(converter, in, out, reporter);
+    return ConvertLines(converter, in, out, reporter);
+}
+
+int StreamConverter::ConvertText(
+    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+{
+    InTextConverter text = converter.InText();
+    char *const base = buffer_.get();
+    std::size_t have = 0;
+    std::uint64_t lines = 0;
+    // The converter keeps back the end of a block in case an identifier goes on in the next.
+    // After a line end nothing can, and no token looks back past it: there it can finish, and
+    // lines that are bare identifiers can take the fast path until a line that is not.
+    bool atLineStart = true;
+    for (;;) {
+        bool paused = false;
+        const long got = ReadAfter(have, in, paused, out, reporter);
+        if (got <= 0) {
+            if (got < 0)
+                return kExitFailure;
+            break;
+        }
+        have += static_cast<std::size_t>(got);
+        const char *p = base;
+        const char *const end = base + have;
+        if (atLineStart) {
+            p = converter.ConvertCanonicalRun(p, end, out, lines);
+            // A line that the block's end cuts may be a bare identifier too.
+            const std::size_t rest = static_cast<std::size_t>(end - p);
+            if (rest < kGuidSize + 2 && std::memchr(p, '\n', rest) == nullptr) {
+                std::memmove(base, p, rest);
+                have = rest;
+                if (!EndBlock(paused, out, reporter))
+                    return kExitFailure;
+                continue;
+            }
+        }
+        text.Feed({ p, static_cast<std::size_t>(end - p) }, out);
+        have = 0;
+        // So a paused input (tail -f) also has its whole lines shown at once.
+        atLineStart = end[-1] == '\n';
+        if (atLineStart)
+            text.Finish(out);
+        if (!EndBlock(paused, out, reporter))
+            return kExitFailure;
+    }
+    text.Feed({ base, have }, out);
+    text.Finish(out);
+    return kExitConverted;
+}
+
+int StreamConverter::ConvertLines(
+    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+{
+    char *const base = buffer_.get();
+    std::size_t have = 0;
+    std::uint64_t line = 0;
+    LongLine longLine(converter, out);
+    for (;;) {
+        bool paused = false;
+        const long got = ReadAfter(have, in, paused, out, reporter);
+        if (got <= 0) {
+            if (got < 0)
+                return kExitFailure;
+            break;
+        }
+        // The pending head of a line holds no LF: searching it again would make slow writers
+        // of long lines cost quadratic time.
+        const char *searchFrom = base + have;
+        have += static_cast<std::size_t>(got);
+        const char *p = base;
+        const char *const end = base + have;
+        // Still inside a long line, the checks below must run for this block too, or a closed
+        // output would go unnoticed until the line ends.
+        if (longLine.Active())
+            p = longLine.Continue(p, end);
+        for (;;) {
+            p = converter.ConvertCanonicalRun(p, end, out, line);
+            searchFrom = std::max(searchFrom, p);
+            const char *lf = static_cast<const char *>(
+                std::memchr(searchFrom, '\n', static_cast<std::size_t>(end - searchFrom)));
+            if (lf == nullptr)
+                break;
+            ++line;
+            std::size_t size = static_cast<std::size_t>(lf - p);
+            const bool cr = size > 0 && p[size - 1] == '\r';
+            size -= cr;
+            if (const char *what = converter.Convert({ p, size }, out))
+                reporter.Report("line", line, what, { p, size });
+            out.Append(cr ? "\r\n" : "\n");
+            p = lf + 1;
+        }
+        const std::size_t rest = static_cast<std::size_t>(end - p);
+        if (rest > kPending) {
+            longLine.Start({ p, rest }, ++line, reporter);
+            have = 0;
+        } else {
+            std::memmove(base, p, rest);
+            have = rest;
+        }
+        if (!EndBlock(paused, out, reporter))
+            return kExitFailure;
+    }
+    if (have > 0 && !longLine.Active()) {
+        // A last line without LF keeps a trailing CR as its own.
+        ++line;
+        if (const char *what = converter.Convert({ base, have }, out))
+            reporter.Report("line", line, what, { base, have });
+    }
+    return kExitConverted;
+}
+
+int ConvertArguments(const LineConverter &converter, const std::vector<std::string> &ids,
+    Output &out, Reporter &reporter)
+{
+    std::uint64_t number = 0;
+    for (const std::string &id : ids) {
+        ++number;
+        std::string_view text = id;
+        if (converter.Settings().inText) {
+            converter.Convert(text, out);
+            if (!text.ends_with('\n'))
+                out.Put('\n');
+            continue;
+        }
+        if (text.find('\n') == std::string_view::npos) {
+            if (const char *what = converter.Convert(text, out))
+                reporter.Report("argument", number, what, text);
+            out.Put('\n');
+            continue;
+        }
+        // An argument holding line breaks ("$(cat ids.txt)") is the lines it holds, as standard
+        // input would be, so that output lines still stand one for one with input lines.
+        for (std::uint64_t line = 1; !text.empty(); ++line) {
+            const std::size_t lf = std::min(text.find('\n'), text.size());
+            std::string_view input = text.substr(0, lf);
+            const bool cr = lf < text.size() && input.ends_with('\r');
+            input.remove_suffix(cr);
+            if (const char *what = converter.Convert(input, out))
+                reporter.Report("argument", number, line, what, input);
+            out.Append(cr ? "\r\n" : "\n");
+            text.remove_prefix(std::min(lf + 1, text.size()));
+        }
+    }
+    return kExitConverted;
+}
+
+} // namespace onecid::cli

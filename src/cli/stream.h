@@ -1,0 +1,68 @@
+#pragma once
+
+#include "line_converter.h"
+#include "output.h"
+#include "report.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace onecid::cli {
+
+/// A line longer than kMaxLine while it is read. Its head was written and reported, and the rest
+/// is written through; or, for any-text conversion, its head was converted and the rest is
+/// dropped, and only whether it ends in CR LF matters.
+class LongLine {
+public:
+    LongLine(const LineConverter &converter, Output &out)
+        : converter_(converter)
+        , out_(out)
+    {
+    }
+
+    bool Active() const { return active_; }
+    /// Starts the line numbered number at its first bytes (more than kMaxLine + 1, no LF).
+    void Start(std::string_view head, std::uint64_t number, Reporter &reporter);
+    /// Takes the line's bytes at p, up to and including the LF that ends it; returns where it
+    /// stopped: end, or just after that LF.
+    const char *Continue(const char *p, const char *end);
+
+private:
+    const LineConverter &converter_;
+    Output &out_;
+    bool active_ = false;
+    bool lastWasCr_ = false;
+};
+
+/// Reads a stream a block at a time and converts its lines; its buffer serves stream after
+/// stream.
+class StreamConverter {
+public:
+    static constexpr std::size_t kBlock = 256 * 1024;
+
+    StreamConverter();
+
+    /// Converts every line of in to out; returns the exit status.
+    int Convert(const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
+
+private:
+    /// Reads into the buffer after its first have bytes, retrying on EINTR; returns the count
+    /// (paused: fewer than there was room for), 0 at the end, or -1 after reporting the error.
+    long ReadAfter(std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter);
+    int ConvertLines(
+        const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
+    int ConvertText(
+        const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
+
+    std::unique_ptr<char[]> buffer_;
+};
+
+/// Converts each argument as the lines it holds, each to a line of out (with --in-text, as text
+/// ending in a line break); returns the exit status.
+int ConvertArguments(const LineConverter &converter, const std::vector<std::string> &ids,
+    Output &out, Reporter &reporter);
+
+} // namespace onecid::cli

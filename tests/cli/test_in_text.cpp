@@ -1,0 +1,186 @@
+// The in-text converter: its rules by example, its three finders against each other and against
+// the rules applied line by line, in pieces of every size.
+#include "in_text.h"
+#include "in_text_reference.h"
+#include "memory_streams.h"
+#include "word_char.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace onecid::cli;
+
+struct Finder {
+    const char *name;
+    HexRunFinder find;
+};
+
+// The finders this build and CPU can run.
+std::vector<Finder> Finders()
+{
+    std::vector<Finder> finders { { "portable", PortableHexRunFinder() } };
+    if (Sse2HexRunFinder())
+        finders.push_back({ "SSE2", Sse2HexRunFinder() });
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (Avx2HexRunFinder() && __builtin_cpu_supports("avx2"))
+        finders.push_back({ "AVX2", Avx2HexRunFinder() });
+#endif
+    return finders;
+}
+
+struct Settings {
+    bool guid = true;
+    bool internal = true;
+    OutputForm form = OutputForm::Other;
+    LetterCase letterCase = LetterCase::AsTyped;
+};
+
+// Feeds text in pieces of the given size (0: all at once) and ends the input.
+std::string Convert(
+    const std::string &text, std::size_t piece, HexRunFinder finder, const Settings &s = {})
+{
+    onecid::test::StringSink sink;
+    Output out(sink);
+    InTextConverter converter(s.guid, s.internal, s.form, s.letterCase, finder);
+    if (piece == 0)
+        piece = text.size() + 1;
+    for (std::size_t at = 0; at < text.size(); at += piece)
+        converter.Feed(std::string_view(text).substr(at, piece), out);
+    converter.Finish(out);
+    out.Flush();
+    return sink.text;
+}
+
+const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
+const std::string I = "11d9f4f79f2cc0e194cd4881a8370030";
+
+struct Case {
+    std::string input;
+    std::string expected;
+    Settings settings = {};
+};
+
+class Rules : public testing::TestWithParam<Case> { };
+
+TEST_P(Rules, ReplaceTheTokensOnly)
+{
+    const Case &c = GetParam();
+    EXPECT_EQ(ConvertInTextByLines(c.input, c.settings.guid, c.settings.internal, c.settings.form,
+                  c.settings.letterCase),
+        c.expected)
+        << "by lines";
+    for (const Finder &finder : Finders())
+        for (const std::size_t piece : { 0, 1, 7, 33 })
+            EXPECT_EQ(Convert(c.input, piece, finder.find, c.settings), c.expected)
+                << finder.name << ", pieces of " << piece;
+}
+
+const Settings kToMsSql { true, true, OutputForm::MsSql, LetterCase::AsTyped };
+const Settings kGuidsUpper { true, false, OutputForm::Other, LetterCase::Upper };
+const Settings kInternalOnly { false, true, OutputForm::Other, LetterCase::AsTyped };
+
+INSTANTIATE_TEST_SUITE_P(Tokens, Rules,
+    testing::Values(Case { "", "" }, Case { G, I }, Case { I, G },
+        Case { "id=" + G + ", ref " + I + ".", "id=" + I + ", ref " + G + "." },
+        Case { "WHERE T1._IDRRef = 0x" + I + " OR 0X" + I, "WHERE T1._IDRRef = " + G + " OR " + G },
+        Case { "'\\x" + I + "'", "'" + G + "'" }, Case { "\\\\x" + I, "\\" + G },
+        // A token is a whole run of word characters.
+        Case { "a\\x" + I, "a\\x" + I }, Case { "_" + I, "_" + I }, Case { I + "0", I + "0" },
+        Case { "x" + I, "x" + I }, Case { "00x" + I, "00x" + I }, Case { G + "a", G + "a" },
+        Case { "0" + G, "0" + G }, Case { G + "-" + G, I + "-" + I },
+        Case { "-" + I + "-", "-" + G + "-" },
+        Case { G.substr(0, 35) + "-" + I, G.substr(0, 35) + "-" + G }, Case { I + I, I + I },
+        Case { G.substr(0, 35), G.substr(0, 35) },
+        // Letters, marks and digits of any script are word characters; punctuation is not.
+        Case { "Ссылка" + I, "Ссылка" + I }, Case { I + "я", I + "я" }, Case { "é" + G, "é" + G },
+        Case { I + "\xcc\x81", I + "\xcc\x81" }, Case { "\xd9\xa3" + I, "\xd9\xa3" + I },
+        Case { "\xe4\xb8\xad" + I, "\xe4\xb8\xad" + I }, Case { "«" + I + "»", "«" + G + "»" },
+        Case { "—" + G + "–", "—" + I + "–" },
+        Case { "\xc2\xa0" + I + "\xc2\xa0", "\xc2\xa0" + G + "\xc2\xa0" },
+        Case { "я\\x" + I, "я\\x" + I }, Case { "«\\x" + I, "«" + G },
+        // Bytes of no character are no word characters.
+        Case { "\xff" + I + "\xd0", "\xff" + G + "\xd0" }, Case { "\x80" + I, "\x80" + G },
+        // Line ends are boundaries.
+        Case { I + "\r\n" + G + "\n0x" + I, G + "\r\n" + I + "\n" + G },
+        Case { "x\n\\x" + I, "x\n" + G },
+        // Forms, letter case and direction.
+        Case { G + " " + I, "0x11D9F4F79F2CC0E194CD4881A8370030 0x11D9F4F79F2CC0E194CD4881A8370030",
+            kToMsSql },
+        Case { G + " " + I, "11D9F4F79F2CC0E194CD4881A8370030 " + I, kGuidsUpper },
+        Case { G + " " + I, G + " " + G, kInternalOnly }));
+
+TEST(WordCharacters, FollowUnicode)
+{
+    for (const char32_t c : { U'a', U'Z', U'5', U'_', U'ж', U'Ё', U'é', U'\u0301', U'\u0663', U'中',
+             U'\u203F', U'\U0001D400' })
+        EXPECT_TRUE(IsWordCodePoint(c)) << static_cast<unsigned>(c);
+    for (const char32_t c : { U' ', U'-', U'\\', U'«', U'»', U'—', U'\u00A0', U'\u2028', U'€',
+             U'\u00B2', U'\U0010FFFF' })
+        EXPECT_FALSE(IsWordCodePoint(c)) << static_cast<unsigned>(c);
+}
+
+// Random text rich in near-identifiers, with the finders' 64-byte blocks falling everywhere.
+std::string RandomText(std::mt19937 &random, std::size_t pieces)
+{
+    static const std::vector<std::string> kParts { G, I, "0x" + I, "\\x" + I, "0X", "\\", "x", "-",
+        "--", " ", "\n", "\r\n", "0", "a", "F", "g", "_", "я", "«", "\xc2\xa0", "\xcc\x81", "\xff",
+        "\xd0", "中", "\xf0\x9d\x90\x80", G.substr(0, 20), I.substr(0, 17),
+        "0123456789abcdefABCDEF" };
+    std::string text;
+    for (std::size_t i = 0; i < pieces; ++i)
+        text += kParts[random() % kParts.size()];
+    return text;
+}
+
+TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
+{
+    std::mt19937 random(8);
+    for (int round = 0; round < 40; ++round) {
+        const std::string text = RandomText(random, 200);
+        const Settings s { round % 5 != 1, round % 5 != 2, OutputForm::Other, LetterCase::AsTyped };
+        const std::string expected = ConvertInTextByLines(text, s.guid, s.internal);
+        for (const Finder &finder : Finders())
+            for (std::size_t piece = 0; piece <= 130; ++piece)
+                ASSERT_EQ(Convert(text, piece, finder.find, s), expected)
+                    << finder.name << ", pieces of " << piece << ", round " << round;
+    }
+}
+
+TEST(Finders, FindIdentifiersAtEveryOffset)
+{
+    // Each shape after each length of lead-in, so that it meets every block and piece boundary.
+    for (const std::string &id : { G, I, "0x" + I, "\\x" + I }) {
+        for (std::size_t lead = 0; lead < 140; ++lead) {
+            std::string text = std::string(lead, lead % 3 ? 'q' : 'f') + id
+                + (lead % 2 ? "\n" : " ")
+                // Text after it too, so that a block's scan decides it, not the input's end.
+                + std::string(lead % 5 * 20, 'q');
+            if (lead > 0)
+                text[lead - 1] = ' ';
+            const std::string expected = ConvertInTextByLines(text, true, true);
+            ASSERT_NE(expected, text);
+            for (const Finder &finder : Finders())
+                for (const std::size_t piece : { 0, 1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 100 })
+                    ASSERT_EQ(Convert(text, piece, finder.find), expected)
+                        << finder.name << ", lead " << lead << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(LongLines, AreConvertedInFull)
+{
+    // 10 MB in one line, read in blocks as the stream loop reads it.
+    std::string line, expected;
+    while (line.size() < 10'000'000) {
+        line += "'" + G + "', 0x" + I + ", ";
+        expected += "'" + I + "', " + G + ", ";
+    }
+    for (const Finder &finder : Finders())
+        ASSERT_EQ(Convert(line + "\n", 256 * 1024, finder.find), expected + "\n") << finder.name;
+}
+
+} // namespace
