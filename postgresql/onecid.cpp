@@ -12,31 +12,44 @@ extern "C" {
 
 #include "identifier.h"
 #include "onecid/conversion.h"
+#include "onecid/layout.h"
 #include "report.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-constexpr int kRefSize = 16;
+constexpr std::size_t kRefSize = 16;
 
-// A 16-byte reference holds the bytes of the internal identifier's 32 hex digits, which are the
-// GUID's groups in the order 4, 5, 3, 2, 1: whole bytes, so the shuffle works on bytes.
+// A uuid's 16 bytes hold the five groups of hex digits in GUID order, a reference's 16 bytes in
+// the internal identifier's order: every group has an even number of digits, so whole bytes move.
+// Byte i of a reference is byte kGuidByte[i] of the uuid.
+constexpr std::array<unsigned char, kRefSize> MakeGuidBytes()
+{
+    std::array<unsigned char, kRefSize> guidByte {};
+    for (std::size_t i = 0; i < onecid::layout::kGroups.size(); ++i) {
+        const onecid::layout::Group &group = onecid::layout::kGroups[i];
+        // The GUID text has a dash before each group but the first.
+        for (std::size_t k = 0; k < group.size / 2; ++k)
+            guidByte[group.internalOffset / 2 + k]
+                = static_cast<unsigned char>((group.guidOffset - i) / 2 + k);
+    }
+    return guidByte;
+}
+constexpr std::array<unsigned char, kRefSize> kGuidByte = MakeGuidBytes();
+
 void GuidBytesToRef(const unsigned char *guid, unsigned char *ref)
 {
-    std::memcpy(ref, guid + 8, 8);
-    std::memcpy(ref + 8, guid + 6, 2);
-    std::memcpy(ref + 10, guid + 4, 2);
-    std::memcpy(ref + 12, guid, 4);
+    for (std::size_t i = 0; i < kRefSize; ++i)
+        ref[i] = guid[kGuidByte[i]];
 }
 
 void RefToGuidBytes(const unsigned char *ref, unsigned char *guid)
 {
-    std::memcpy(guid, ref + 12, 4);
-    std::memcpy(guid + 4, ref + 10, 2);
-    std::memcpy(guid + 6, ref + 8, 2);
-    std::memcpy(guid + 8, ref, 8);
+    for (std::size_t i = 0; i < kRefSize; ++i)
+        guid[kGuidByte[i]] = ref[i];
 }
 
 unsigned HexValue(char c)
@@ -110,7 +123,7 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
         *id, onecid::cli::OutputForm::Internal, onecid::cli::LetterCase::AsTyped, internal);
     bytea *result = NewRef();
     auto *out = reinterpret_cast<unsigned char *>(VARDATA(result));
-    for (int i = 0; i < kRefSize; ++i)
+    for (std::size_t i = 0; i < kRefSize; ++i)
         out[i] = static_cast<unsigned char>(
             HexValue(internal[2 * i]) << 4 | HexValue(internal[2 * i + 1]));
     PG_RETURN_BYTEA_P(result);
