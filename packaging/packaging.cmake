@@ -108,5 +108,24 @@ also holds the conversion as a C++ library for CMake projects (find_package(onec
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # The PostgreSQL extension is a package of its own, named as Debian names a server's
+    # extensions; everything else stays in the package onecid.
+    if(TARGET onecid_postgresql)
+        set(CPACK_DEB_COMPONENT_INSTALL ON)
+        set(CPACK_COMPONENTS_ALL Unspecified postgresql)
+        set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME onecid)
+        set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
+        set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_NAME postgresql-${ONECID_PG_MAJOR}-onecid)
+        set(CPACK_DEBIAN_POSTGRESQL_FILE_NAME DEB-DEFAULT)
+        set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION database)
+        set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS postgresql-${ONECID_PG_MAJOR})
+        set(CPACK_DEBIAN_POSTGRESQL_DESCRIPTION
+            "The PostgreSQL ${ONECID_PG_MAJOR} extension onecid converts between GUIDs (uuid, or text in \
+any shape that onecid recognises) and the 16-byte references (_idrref bytea) that 1C:Enterprise 8 \
+keeps in its PostgreSQL databases: CREATE EXTENSION onecid. The plain SQL script onecid_plain.sql \
+(in contrib) gives the same functions on servers that take no C extension.")
+        # Component packages take no description from CPACK_PACKAGE_DESCRIPTION.
+        set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    endif()
     include(CPack)
 endif()

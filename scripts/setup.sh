@@ -14,6 +14,8 @@ packages=(
     binutils-mingw-w64-i686 g++-mingw-w64-i686 icoutils
     # benchmarks
     time hyperfine mawk ripgrep
+    # the PostgreSQL extension: server headers, and a server for its tests
+    postgresql-server-dev-15 postgresql-15
     # fuzzing
     clang libclang-rt-14-dev
     # packaging: icons, the .deb and its checks

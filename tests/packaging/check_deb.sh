@@ -2,7 +2,8 @@
 # Builds the Debian package from a build folder and checks it: its control fields, its file list,
 # the installed files, and the programs run from the extracted tree.
 #   check_deb.sh BUILD_DIR WORK_DIR SOURCE_DIR
-# Environment: as for check_installed.sh.
+# Environment: as for check_installed.sh; with ONECID_PG_PACKAGE (the extension's package name),
+# ONECID_PG_MAJOR, ONECID_PG_PKGLIBDIR and ONECID_PG_SHAREDIR, the extension's package too.
 set -euo pipefail
 
 build=$1 work=$2 source=$3
@@ -20,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = onecid ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$ONECID_VERSION" ] || fail "Version: $(field Version)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Description | wc -l)" -gt 1 ] || fail "Description has no more than a summary: $(field Description)"
 # The dependencies come from the binaries (dpkg-shlibdeps), not from a hand-written list.
 for lib in libc6 libstdc++6 libqt6widgets6; do
     field Depends | grep -q "\b$lib\b" || fail "Depends lacks $lib: $(field Depends)"
@@ -49,3 +50,28 @@ if [ -x "$source/tests/x11/check_gui.py" ]; then
     "$source/tests/x11/check_gui.py" "$root/usr/bin/onecid-gui" || fail "the packaged onecid-gui"
 fi
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes, checked"
+
+# The PostgreSQL extension's package: the module and the extension's files where pg_config says.
+if [ -n "${ONECID_PG_PACKAGE:-}" ]; then
+    pg_debs=("$work/${ONECID_PG_PACKAGE}"_*.deb)
+    [ ${#pg_debs[@]} = 1 ] && [ -f "${pg_debs[0]}" ] || fail "expected one ${ONECID_PG_PACKAGE}_*.deb in $work"
+    deb=${pg_debs[0]}
+    [ "$(field Package)" = "$ONECID_PG_PACKAGE" ] || fail "Package: $(field Package)"
+    [ "$(field Version)" = "$ONECID_VERSION" ] || fail "Version: $(field Version)"
+    [ "$(field Description | wc -l)" -gt 1 ] || fail "$ONECID_PG_PACKAGE: Description has only a summary"
+    for dep in "postgresql-$ONECID_PG_MAJOR" libc6 libstdc++6; do
+        field Depends | grep -q "\b$dep\b" || fail "$ONECID_PG_PACKAGE: Depends lacks $dep: $(field Depends)"
+    done
+    expected=$(printf '%s\n' "$ONECID_PG_PKGLIBDIR/onecid.so" "$ONECID_PG_SHAREDIR/contrib/onecid_plain.sql" \
+        "$ONECID_PG_SHAREDIR/extension/onecid--$ONECID_VERSION.sql" "$ONECID_PG_SHAREDIR/extension/onecid.control" | sort)
+    actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./|/|' | sort)
+    [ "$actual" = "$expected" ] || fail "$ONECID_PG_PACKAGE holds $actual"$'\n'"instead of $expected"
+    root=$work/pg-root
+    dpkg-deb -x "$deb" "$root"
+    module=$root$ONECID_PG_PKGLIBDIR/onecid.so
+    file -b "$module" | grep -q ', stripped' || fail "$module is not stripped"
+    nm -D --defined-only "$module" | grep -qw Pg_magic_func || fail "$module has no PG_MODULE_MAGIC"
+    leaks=$(grep -rlF -e "$(readlink -f "$source")" -e "$(readlink -f "$build")" "$root" || true)
+    [ -z "$leaks" ] || fail "files that name the build machine's trees: $leaks"
+    echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes, checked"
+fi

@@ -1,0 +1,148 @@
+// The onecid functions for PostgreSQL. ereport(ERROR) leaves a function by longjmp, which runs
+// no destructors: nothing here that owns memory lives on the C++ side; results are palloc'ed and
+// every buffer is a fixed array.
+// postgres.h comes before every other server header.
+// clang-format off
+extern "C" {
+#include "postgres.h"
+#include "fmgr.h"
+#include "utils/uuid.h"
+}
+// clang-format on
+
+#include "identifier.h"
+#include "onecid/conversion.h"
+#include "onecid/layout.h"
+#include "report.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kRefSize = 16;
+
+// A uuid's 16 bytes hold the five groups of hex digits in GUID order, a reference's 16 bytes in
+// the internal identifier's order: every group has an even number of digits, so whole bytes move.
+// Byte i of a reference is byte kGuidByte[i] of the uuid.
+constexpr std::array<unsigned char, kRefSize> MakeGuidBytes()
+{
+    std::array<unsigned char, kRefSize> guidByte {};
+    for (std::size_t i = 0; i < onecid::layout::kGroups.size(); ++i) {
+        const onecid::layout::Group &group = onecid::layout::kGroups[i];
+        // The GUID text has a dash before each group but the first.
+        for (std::size_t k = 0; k < group.size / 2; ++k)
+            guidByte[group.internalOffset / 2 + k]
+                = static_cast<unsigned char>((group.guidOffset - i) / 2 + k);
+    }
+    return guidByte;
+}
+constexpr std::array<unsigned char, kRefSize> kGuidByte = MakeGuidBytes();
+
+void GuidBytesToRef(const unsigned char *guid, unsigned char *ref)
+{
+    for (std::size_t i = 0; i < kRefSize; ++i)
+        ref[i] = guid[kGuidByte[i]];
+}
+
+void RefToGuidBytes(const unsigned char *ref, unsigned char *guid)
+{
+    for (std::size_t i = 0; i < kRefSize; ++i)
+        guid[kGuidByte[i]] = ref[i];
+}
+
+unsigned HexValue(char c)
+{
+    return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+bytea *NewRef()
+{
+    auto *result = static_cast<bytea *>(palloc(VARHDRSZ + kRefSize));
+    SET_VARSIZE(result, VARHDRSZ + kRefSize);
+    return result;
+}
+
+std::string_view TextView(const text *t)
+{
+    return { VARDATA_ANY(t), VARSIZE_ANY_EXHDR(t) };
+}
+
+text *NewText(const char *data, std::size_t size)
+{
+    auto *result = static_cast<text *>(palloc(VARHDRSZ + size));
+    SET_VARSIZE(result, VARHDRSZ + size);
+    std::memcpy(VARDATA(result), data, size);
+    return result;
+}
+
+} // namespace
+
+extern "C" {
+
+PG_MODULE_MAGIC;
+
+PG_FUNCTION_INFO_V1(onecid_ref_uuid);
+Datum onecid_ref_uuid(PG_FUNCTION_ARGS)
+{
+    const pg_uuid_t *guid = PG_GETARG_UUID_P(0);
+    bytea *result = NewRef();
+    GuidBytesToRef(guid->data, reinterpret_cast<unsigned char *>(VARDATA(result)));
+    PG_RETURN_BYTEA_P(result);
+}
+
+PG_FUNCTION_INFO_V1(onecid_guid);
+Datum onecid_guid(PG_FUNCTION_ARGS)
+{
+    const bytea *ref = PG_GETARG_BYTEA_PP(0);
+    const auto size = VARSIZE_ANY_EXHDR(ref);
+    if (size != kRefSize)
+        ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                errmsg("reference must be 16 bytes, not %d", static_cast<int>(size))));
+    auto *result = static_cast<pg_uuid_t *>(palloc(sizeof(pg_uuid_t)));
+    RefToGuidBytes(reinterpret_cast<const unsigned char *>(VARDATA_ANY(ref)), result->data);
+    PG_RETURN_UUID_P(result);
+}
+
+PG_FUNCTION_INFO_V1(onecid_ref_text);
+Datum onecid_ref_text(PG_FUNCTION_ARGS)
+{
+    const std::string_view input = TextView(PG_GETARG_TEXT_PP(0));
+    const auto id = onecid::cli::RecogniseShape(input);
+    if (!id) {
+        char shown[onecid::cli::kMaxShownInputSize + 1];
+        shown[onecid::cli::WriteShownInput(input, shown)] = '\0';
+        ereport(ERROR,
+            (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
+                errmsg("not a recognised identifier: \"%s\"", shown)));
+    }
+    char internal[onecid::cli::kMaxIdentifierSize];
+    onecid::cli::WriteIdentifier(
+        *id, onecid::cli::OutputForm::Internal, onecid::cli::LetterCase::AsTyped, internal);
+    bytea *result = NewRef();
+    auto *out = reinterpret_cast<unsigned char *>(VARDATA(result));
+    for (std::size_t i = 0; i < kRefSize; ++i)
+        out[i] = static_cast<unsigned char>(
+            HexValue(internal[2 * i]) << 4 | HexValue(internal[2 * i + 1]));
+    PG_RETURN_BYTEA_P(result);
+}
+
+PG_FUNCTION_INFO_V1(onecid_guid_to_internal);
+Datum onecid_guid_to_internal(PG_FUNCTION_ARGS)
+{
+    char out[onecid::kMaxResultSize];
+    const std::size_t size = onecid::GuidToInternalId(TextView(PG_GETARG_TEXT_PP(0)), out);
+    PG_RETURN_TEXT_P(NewText(out, size));
+}
+
+PG_FUNCTION_INFO_V1(onecid_internal_to_guid);
+Datum onecid_internal_to_guid(PG_FUNCTION_ARGS)
+{
+    char out[onecid::kMaxResultSize];
+    const std::size_t size = onecid::InternalIdToGuid(TextView(PG_GETARG_TEXT_PP(0)), out);
+    PG_RETURN_TEXT_P(NewText(out, size));
+}
+
+} // extern "C"
