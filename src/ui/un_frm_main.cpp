@@ -76,6 +76,18 @@ TLongLineEdit::TLongLineEdit(QWidget *parent)
     connect(this, &QLineEdit::textChanged, this, &TLongLineEdit::restartBlink);
     connect(this, &QLineEdit::cursorPositionChanged, this, &TLongLineEdit::restartBlink);
     connect(this, &QLineEdit::selectionChanged, this, &TLongLineEdit::restartBlink);
+    // QLineEdit's text engine blinks a cursor of its own, and each blink measures the cursor's
+    // place along the whole line; with a long text the cursor blinks here instead.
+    for (QObject *child : children())
+        if (child->inherits("QWidgetLineControl")) {
+            lineControl = child;
+            child->installEventFilter(this);
+        }
+}
+
+bool TLongLineEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    return watched == lineControl && event->type() == QEvent::Timer && isLong();
 }
 
 QRect TLongLineEdit::textArea() const

@@ -47,6 +47,7 @@ public:
     explicit TLongLineEdit(QWidget *parent = nullptr);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -72,6 +73,7 @@ private:
     int firstVisibleOffset = 0;
 
     bool paintedLong = false;
+    QObject *lineControl = nullptr;
 
     QBasicTimer blink;
     bool cursorShown = true;
