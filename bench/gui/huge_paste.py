@@ -6,10 +6,11 @@ Usage: huge_paste.py [--mib N] [--rounds N] [--runs N] ONECID_GUI [ONECID_GUI...
   e.g. bench/gui/huge_paste.py build/before/onecid-gui build/default/src/app/onecid-gui
 
 Each run starts every given program in turn. In a run the lower field gets N MiB pasted with
-Ctrl+V; then, each round: a key typed in the upper field, a click on the up arrow (which reads the
-huge field), a click back into the huge field and a few idle seconds with the focus there. A change
+Ctrl+V; then, each round: a few idle seconds with the focus in the huge field; a click into the
+upper field with a key typed at once; a click back into the huge field, and a second later a click
+on the up arrow (which reads the huge field and writes the upper one). A change
 is "shown" when the pixels of the field on the screen change (the cursor's blink alone does not
-count). Printed per program: medians of paste-to-shown, keystroke-to-shown in the other field,
+count). Printed per program: medians of paste-to-shown, click-and-key-to-shown in the other field,
 click-to-result, idle CPU with the huge field focused, resident and peak memory, and whether the
 text copied back out of the field is the whole pasted text; then each program's ratios to the
 first one. Needs Xvfb, openbox, xdotool, xclip (scripts/setup.sh installs them).
@@ -188,7 +189,6 @@ def one_run(session, screen, exe, text, text_file, rounds, results):
                 point(area)
                 screen.click()
 
-            click(BTN1)  # the upper field gets a text to select and copy in each round
             with open(text_file, 'rb') as f:
                 subprocess.run(['xclip', '-i', '-selection', 'clipboard'], env=session.env,
                                stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -198,21 +198,28 @@ def one_run(session, screen, exe, text, text_file, rounds, results):
             settle(screen, window, EDT_GUID)
             results['paste ms'].append(
                 shown_after(screen, window, EDT_GUID, lambda: screen.keys('Control_L', 'v')))
-            for _ in range(rounds):
+
+            def click_and_type():
                 click(EDT_GUIDX)
-                screen.keys('Control_L', 'a')
-                session.clipboard_after('ctrl+c')  # the program has handled what came before
-                settle(screen, window, EDT_GUIDX)
-                results['key ms'].append(
-                    shown_after(screen, window, EDT_GUIDX, lambda: screen.keys('x')))
-                point(BTN1)
-                settle(screen, window, EDT_GUIDX)
-                results['click ms'].append(shown_after(screen, window, EDT_GUIDX, screen.click))
+                time.sleep(0.05)  # as a hand moves from the mouse to the keys, at the quickest
+                screen.keys('x')
+
+            for _ in range(rounds):
+                # Focus in the huge field, as right after the paste: the idle program's CPU.
                 click(EDT_GUID)
                 time.sleep(1)
                 used = cpu_seconds(pid)
                 time.sleep(IDLE_SECONDS)
                 results['idle CPU %'].append((cpu_seconds(pid) - used) / IDLE_SECONDS * 100)
+                # From there into the other field, typing at once: until the key shows.
+                settle(screen, window, EDT_GUIDX)
+                results['key ms'].append(shown_after(screen, window, EDT_GUIDX, click_and_type))
+                # Back into the huge field, then the up arrow: until its result shows.
+                click(EDT_GUID)
+                time.sleep(1)
+                point(BTN1)
+                settle(screen, window, EDT_GUIDX)
+                results['click ms'].append(shown_after(screen, window, EDT_GUIDX, screen.click))
             rss, peak = memory_kib(pid)
             results['RSS MiB'].append(rss / 1024)
             results['peak MiB'].append(peak / 1024)

@@ -216,9 +216,11 @@ void TLongLineEdit::paintEvent(QPaintEvent *event)
     painter.setPen(palette.text().color());
     view.draw(&painter, origin, selections, area);
 
-    const bool cursorWithSelection
-        = style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this);
-    if (hasFocus() && cursorShown && !isReadOnly() && (cursorWithSelection || !hasSelectedText()))
+    // As QLineEdit decides: with a selection the style says, without one the focus does.
+    const bool withCursor = hasSelectedText()
+        ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this)
+        : hasFocus();
+    if (withCursor && cursorShown && !isReadOnly())
         view.drawCursor(&painter, origin, int(cursorPosition() - viewStart),
             style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
 }
