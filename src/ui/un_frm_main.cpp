@@ -100,18 +100,23 @@ QRect TLongLineEdit::textArea() const
 }
 
 // Lays out the stretch of text around the cursor and scrolls it as QLineEdit scrolls its line:
-// the view moves only as far as it takes to keep the cursor in sight.
+// the view moves only as far as it takes to keep the cursor in sight. The stretch keeps its first
+// character while the cursor stays within reach, so that the glyphs keep their places.
 void TLongLineEdit::layOutView()
 {
     const QString all = text();
     const qsizetype length = all.size();
     const qsizetype cursor = cursorPosition();
-    firstVisible = std::min(firstVisible, length);
-    qsizetype start = std::min(firstVisible, cursor);
-    if (cursor - start > kReach)
-        start = cursor - kReach;
-    if (start > 0 && all[start].isLowSurrogate())
-        --start;
+    const bool sameStart = viewStart <= cursor && cursor - viewStart <= kReach;
+    qsizetype start = viewStart;
+    if (!sameStart) {
+        firstVisible = std::min(firstVisible, length);
+        start = std::min(firstVisible, cursor);
+        if (cursor - start > kReach)
+            start = cursor - kReach;
+        if (start > 0 && all[start].isLowSurrogate())
+            --start;
+    }
     qsizetype end = std::min(length, std::max(cursor, start + kReach) + kReach);
     if (end < length && all[end].isLowSurrogate())
         ++end;
@@ -134,7 +139,8 @@ void TLongLineEdit::layOutView()
     const int cursorX = qRound(line.cursorToX(int(cursor - start)));
     const bool toEnd = end == length;
     const int used = qRound(line.naturalTextWidth()) + 1;
-    int h = firstVisible >= start
+    int h = sameStart ? scroll
+        : firstVisible >= start
         ? qRound(line.cursorToX(int(firstVisible - start))) + firstVisibleOffset
         : 0;
     if (start == 0 && toEnd && used <= width)
