@@ -27,11 +27,9 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests',
                                 'x11'))
+from check_gui import BTN1, EDT_GUID, EDT_GUIDX, centre  # noqa: E402
 from xsession import App, XSession, make_home  # noqa: E402
 
-EDT_GUIDX = (80, 16, 504, 23)
-EDT_GUID = (80, 48, 504, 23)
-BTN1 = (592, 48, 27, 25)  # up arrow: reads the lower field, writes the upper one
 SHOW_TIMEOUT = 120
 IDLE_SECONDS = 5
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
@@ -165,11 +163,6 @@ def memory_kib(pid):
     with open(f'/proc/{pid}/status') as f:
         values = dict(line.split(':', 1) for line in f)
     return int(values['VmRSS'].split()[0]), int(values['VmHWM'].split()[0])
-
-
-def centre(area):
-    left, top, width, height = area
-    return left + width // 2, top + height // 2
 
 
 def one_run(session, screen, exe, text, text_file, rounds, results):
