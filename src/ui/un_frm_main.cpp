@@ -114,7 +114,7 @@ void TLongLineEdit::layOutView()
         start = std::min(firstVisible, cursor);
         if (cursor - start > kReach)
             start = cursor - kReach;
-        if (start > 0 && all[start].isLowSurrogate())
+        if (start > 0 && start < length && all[start].isLowSurrogate())
             --start;
     }
     qsizetype end = std::min(length, std::max(cursor, start + kReach) + kReach);

@@ -64,6 +64,7 @@ private slots:
     void hugeTextPaintsOnlyWhatShows();
     void longTextLooksAndMapsClicksAsShortText_data();
     void longTextLooksAndMapsClicksAsShortText();
+    void longTextShrinkingUnderTheView();
     void longTextMouseSelection_data();
     void longTextMouseSelection();
     void arrowImages_data();
@@ -377,6 +378,24 @@ void TestWindow::longTextLooksAndMapsClicksAsShortText()
         const int apart = field->cursorPosition() - offset - reference->cursorPosition();
         QVERIFY2(atEnd ? std::abs(apart) <= 1 : apart == 0, qPrintable(QString::number(x)));
     }
+}
+
+void TestWindow::longTextShrinkingUnderTheView()
+{
+    // The view was at the end of the text; the end goes, and the view follows the cursor back.
+    QLineEdit *field = edtGUID();
+    const QString text = filled(sampleGuid, 3 * TLongLineEdit::kLongText);
+    field->setText(text);
+    field->setFocus();
+    field->repaint();
+    const int kept = 2 * TLongLineEdit::kLongText;
+    field->setSelection(kept, int(text.size()) - kept);
+    field->repaint();
+    QTest::keyClick(field, Qt::Key_Delete);
+    field->repaint();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 5, field->height() / 2));
+    QCOMPARE(field->cursorPosition(), kept);
+    QVERIFY(field->text() == text.left(kept));
 }
 
 void TestWindow::longTextMouseSelection_data()
