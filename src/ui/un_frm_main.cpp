@@ -4,6 +4,7 @@
 #include "ui_un_frm_main.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QString>
@@ -225,7 +226,7 @@ void TLongLineEdit::paintEvent(QPaintEvent *event)
     // As QLineEdit decides: with a selection the style says, without one the focus does.
     const bool withCursor = hasSelectedText()
         ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this)
-        : hasFocus();
+        : hasFocus() || dropping;
     if (withCursor && cursorShown && !isReadOnly())
         view.drawCursor(&painter, origin, int(cursorPosition() - viewStart),
             style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
@@ -286,6 +287,41 @@ void TLongLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
     setSelection(int(viewStart + begin), int(end - begin));
     sinceDoubleClick.start();
     doubleClickPos = at;
+}
+
+void TLongLineEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!isLong() || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dragMoveEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    deselect();
+    setCursorPosition(int(positionAt(event->position().toPoint().x())));
+    dropping = true;
+    update();
+}
+
+void TLongLineEdit::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    dropping = false;
+    QLineEdit::dragLeaveEvent(event);
+    update();
+}
+
+// Text dropped from elsewhere goes where it is dropped. (Text is not dragged out of the field,
+// so a drop never moves text within it.)
+void TLongLineEdit::dropEvent(QDropEvent *event)
+{
+    if (!isLong() || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    dropping = false;
+    deselect();
+    setCursorPosition(int(positionAt(event->position().toPoint().x())));
+    event->acceptProposedAction();
+    insert(event->mimeData()->text());
 }
 
 void TLongLineEdit::focusInEvent(QFocusEvent *event)

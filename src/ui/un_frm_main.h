@@ -52,6 +52,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -77,6 +80,7 @@ private:
 
     QBasicTimer blink;
     bool cursorShown = true;
+    bool dropping = false; // the cursor shows where a dragged text would go
     QElapsedTimer sinceDoubleClick;
     QPoint doubleClickPos;
 };

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPicture>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
     void longTextLooksAndMapsClicksAsShortText_data();
     void longTextLooksAndMapsClicksAsShortText();
     void longTextShrinkingUnderTheView();
+    void longTextTakesADropWhereItFalls();
     void longTextMouseSelection_data();
     void longTextMouseSelection();
     void arrowImages_data();
@@ -396,6 +398,28 @@ void TestWindow::longTextShrinkingUnderTheView()
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 5, field->height() / 2));
     QCOMPARE(field->cursorPosition(), kept);
     QVERIFY(field->text() == text.left(kept));
+}
+
+void TestWindow::longTextTakesADropWhereItFalls()
+{
+    QLineEdit *field = edtGUID();
+    const QString text = filled(sampleGuid, 3 * TLongLineEdit::kLongText);
+    field->setText(text); // the view at the end
+    field->repaint();
+    const QPoint at(field->width() / 3, field->height() / 2);
+    QTest::mouseClick(field, Qt::LeftButton, {}, at);
+    const int position = field->cursorPosition();
+    QVERIFY(position > text.size() - 200);
+
+    // To the field's own handler: QApplication::sendEvent does not pass on a drop made up here.
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("dropped"));
+    child<QWidget>("btn1")->setFocus();
+    QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    static_cast<QObject *>(field)->event(&move);
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    static_cast<QObject *>(field)->event(&drop);
+    QVERIFY(field->text() == text.left(position) + dragged.text() + text.mid(position));
 }
 
 void TestWindow::longTextMouseSelection_data()
