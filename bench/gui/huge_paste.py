@@ -7,13 +7,14 @@ Usage: huge_paste.py [--mib N] [--rounds N] [--runs N] ONECID_GUI [ONECID_GUI...
 
 Each run starts every given program in turn. In a run the lower field gets N MiB pasted with
 Ctrl+V; then, each round: a few idle seconds with the focus in the huge field; a click into the
-upper field with a key typed at once; a click back into the huge field, and a second later a click
-on the up arrow (which reads the huge field and writes the upper one). A change
-is "shown" when the pixels of the field on the screen change (the cursor's blink alone does not
-count). Printed per program: medians of paste-to-shown, click-and-key-to-shown in the other field,
-click-to-result, idle CPU with the huge field focused, resident and peak memory, and whether the
-text copied back out of the field is the whole pasted text; then each program's ratios to the
-first one. Needs Xvfb, openbox, xdotool, xclip (scripts/setup.sh installs them).
+upper field and, 50 ms later, a key; a click back into the huge field, and a second later a click
+on the up arrow (which reads the huge field and writes the upper one). A change is "shown" when
+the pixels of the field on the screen change (the cursor's blink alone does not count). Printed
+per program: medians of paste-to-shown, click-and-key-to-shown in the other field (the 50 ms
+included), click-to-result, idle CPU with the huge field focused, resident and peak memory, and
+whether the text copied back out of the field is the whole pasted text; then each program's
+ratios to the first one (the yardstick, e.g. a build of an earlier commit).
+Needs Xvfb, openbox, xdotool, xclip (scripts/setup.sh installs them).
 """
 import argparse
 import ctypes
@@ -93,7 +94,7 @@ class Screen:
             self.x.XDestroyImage(image)
 
     def keys(self, *names):
-        """Presses the keys in order, then lets them go in reverse order (a chord such as Ctrl+V)."""
+        """Presses the keys in order, then lets them go in reverse order (a chord: Ctrl+V)."""
         codes = [self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(n.encode()))
                  for n in names]
         # A moment between the keys of a chord: a key that comes in the same instant as its
