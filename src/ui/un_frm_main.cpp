@@ -158,6 +158,36 @@ void TLongLineEdit::layOutView()
     firstVisibleOffset = scroll - qRound(line.cursorToX(first));
 }
 
+// Where the laid-out stretch is drawn: QLineEdit's line, centred in the area, scrolled.
+QPoint TLongLineEdit::viewOrigin(const QRect &area) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
+    return QPoint(area.x() + kHorizontalMargin - scroll,
+        top - (qRound(view.lineAt(0).ascent()) - metrics.ascent()));
+}
+
+// An input method places its window by the cursor: the long text's cursor is where it is drawn.
+QVariant TLongLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const qsizetype cursor = cursorPosition();
+    const qsizetype anchor = !hasSelectedText() ? cursor
+        : cursor == selectionStart()            ? selectionEnd()
+                                                : selectionStart();
+    const qsizetype at = query == Qt::ImCursorRectangle ? cursor : anchor;
+    if (!paintedLong || !isLong() || view.lineCount() != 1 || at < viewStart
+        || at > viewStart + view.text().size()
+        || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
+        return QLineEdit::inputMethodQuery(query);
+    // As QLineEdit reports its cursor: a little wider than drawn, one pixel taller than the line.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QTextLine line = view.lineAt(0);
+    const int x = qRound(line.cursorToX(int(at - viewStart)));
+    const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel);
+    return QRect(x - 5, 0, width + 9, int(line.height()) + 1).translated(viewOrigin(textArea()));
+}
+
 qsizetype TLongLineEdit::positionAt(int x)
 {
     layOutView();
@@ -203,11 +233,7 @@ void TLongLineEdit::paintEvent(QPaintEvent *event)
     painter.setClipRect(area);
 
     layOutView();
-    const QTextLine line = view.lineAt(0);
-    const QFontMetrics metrics = fontMetrics();
-    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
-    const QPoint origin(
-        area.x() + kHorizontalMargin - scroll, top - (qRound(line.ascent()) - metrics.ascent()));
+    const QPoint origin = viewOrigin(area);
 
     QList<QTextLayout::FormatRange> selections;
     const qsizetype from = std::max<qsizetype>(selectionStart(), viewStart);

@@ -46,6 +46,8 @@ public:
 
     explicit TLongLineEdit(QWidget *parent = nullptr);
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +64,7 @@ protected:
 private:
     bool isLong() const { return text().size() > kLongText; }
     QRect textArea() const;
+    QPoint viewOrigin(const QRect &area) const;
     void layOutView();
     qsizetype positionAt(int x);
     void selectTo(qsizetype position);

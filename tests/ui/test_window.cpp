@@ -372,6 +372,13 @@ void TestWindow::longTextLooksAndMapsClicksAsShortText()
     }
     if (!atEnd)
         QCOMPARE(field->grab().toImage(), reference->grab().toImage());
+    // Where an input method is told the cursor is.
+    const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect cursorThere = reference->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(std::abs(cursor.x() - cursorThere.x()) <= (atEnd ? 1 : 0),
+        qPrintable(QStringLiteral("%1 %2").arg(cursor.x()).arg(cursorThere.x())));
+    QCOMPARE(cursor.size(), cursorThere.size());
+    QCOMPARE(cursor.y(), cursorThere.y());
 
     for (int x = 0; x < field->width(); x += 3) {
         const QPoint at(x, field->height() / 2);
