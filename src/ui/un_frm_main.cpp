@@ -170,11 +170,7 @@ QPoint TLongLineEdit::viewOrigin(const QRect &area) const
 // An input method places its window by the cursor: the long text's cursor is where it is drawn.
 QVariant TLongLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const qsizetype cursor = cursorPosition();
-    const qsizetype anchor = !hasSelectedText() ? cursor
-        : cursor == selectionStart()            ? selectionEnd()
-                                                : selectionStart();
-    const qsizetype at = query == Qt::ImCursorRectangle ? cursor : anchor;
+    const qsizetype at = query == Qt::ImCursorRectangle ? cursorPosition() : selectionAnchor();
     if (!paintedLong || !isLong() || view.lineCount() != 1 || at < viewStart
         || at > viewStart + view.text().size()
         || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
@@ -196,11 +192,17 @@ qsizetype TLongLineEdit::positionAt(int x)
             x - textArea().x() - kHorizontalMargin + scroll, QTextLine::CursorBetweenCharacters);
 }
 
+// The end of the selection that stays put as it grows or shrinks: the other end has the cursor.
+qsizetype TLongLineEdit::selectionAnchor() const
+{
+    if (!hasSelectedText())
+        return cursorPosition();
+    return cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
+}
+
 void TLongLineEdit::selectTo(qsizetype position)
 {
-    const qsizetype anchor = !hasSelectedText() ? cursorPosition()
-        : cursorPosition() == selectionStart()  ? selectionEnd()
-                                                : selectionStart();
+    const qsizetype anchor = selectionAnchor();
     setSelection(int(anchor), int(position - anchor));
 }
 

@@ -67,6 +67,7 @@ private:
     QPoint viewOrigin(const QRect &area) const;
     void layOutView();
     qsizetype positionAt(int x);
+    qsizetype selectionAnchor() const;
     void selectTo(qsizetype position);
     void restartBlink();
 
