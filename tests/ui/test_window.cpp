@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPicture>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,6 +13,19 @@ namespace {
 
 const QString sampleGuid = QStringLiteral("a8370030-4881-94cd-11d9-f4f79f2cc0e1");
 const QString sampleInternal = QStringLiteral("11d9f4f79f2cc0e194cd4881a8370030");
+constexpr qsizetype hugeSize = 10 * 1024 * 1024;
+
+// `size` characters of GUIDs and blanks, as a careless copy of a log would give, after `head`.
+QString filled(const QString &head, qsizetype size)
+{
+    const QString unit = QStringLiteral("%1 %2 ").arg(sampleGuid, sampleInternal);
+    QString text = head;
+    text.reserve(size);
+    while (text.size() < size)
+        text += unit;
+    text.truncate(size);
+    return text;
+}
 
 // Rows of the image whose pixels are opaque, counted per row.
 QList<int> opaquePerRow(const QImage &image)
@@ -45,6 +60,15 @@ private slots:
     void clickingTwiceGivesTheSameText();
     void roundTripKeepsTheGuid();
     void longPasteIsKeptWhole();
+    void hugePasteIsKeptWholeAndConverts_data();
+    void hugePasteIsKeptWholeAndConverts();
+    void hugeTextPaintsOnlyWhatShows();
+    void longTextLooksAndMapsClicksAsShortText_data();
+    void longTextLooksAndMapsClicksAsShortText();
+    void longTextShrinkingUnderTheView();
+    void longTextTakesADropWhereItFalls();
+    void longTextMouseSelection_data();
+    void longTextMouseSelection();
     void arrowImages_data();
     void arrowImages();
     void windowIconIsTheFace();
@@ -238,6 +262,229 @@ void TestWindow::longPasteIsKeptWhole()
     QTest::mouseClick(child<QPushButton>("btn1"), Qt::LeftButton);
     QCOMPARE(edtGUIDx()->text(), sampleInternal);
     QCOMPARE(edtGUID()->text(), pasted);
+}
+
+void TestWindow::hugePasteIsKeptWholeAndConverts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("converted");
+    QTest::newRow("GUID row, up arrow") << "edtGUID"
+                                        << "btn1" << sampleGuid << "edtGUIDx" << sampleInternal;
+    QTest::newRow("identifier row, down arrow")
+        << "edtGUIDx"
+        << "btn2" << sampleInternal << "edtGUID" << sampleGuid;
+}
+
+void TestWindow::hugePasteIsKeptWholeAndConverts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, button);
+    QFETCH(QString, head);
+    QFETCH(QString, other);
+    QFETCH(QString, converted);
+
+    auto *edit = form->findChild<QLineEdit *>(field);
+    const QString pasted = filled(head, hugeSize);
+    QApplication::clipboard()->setText(pasted);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text().size(), hugeSize);
+    QVERIFY(edit->text() == pasted);
+
+    QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(form->findChild<QLineEdit *>(other)->text(), converted);
+    QVERIFY(edit->text() == pasted);
+
+    // Select all, copy and cut give the whole text; pasting it back gives it whole again.
+    QApplication::clipboard()->clear();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->text() == pasted);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->text() == pasted);
+    QCOMPARE(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(edit->text() == pasted);
+}
+
+void TestWindow::hugeTextPaintsOnlyWhatShows()
+{
+    // What a paint draws, recorded: QLineEdit's own paint draws its whole line, two bytes a
+    // character; a field shows well under a hundred.
+    auto recorded = [](QWidget *w) {
+        QPicture picture;
+        w->render(&picture);
+        return picture.size();
+    };
+    edtGUID()->setText(filled(sampleGuid, hugeSize));
+    edtGUID()->setFocus();
+    for (const Qt::Key key : { Qt::Key_End, Qt::Key_Home }) {
+        QTest::keyClick(edtGUID(), key);
+        QVERIFY2(recorded(edtGUID()) < 16 * 1024, qPrintable(QString::number(recorded(edtGUID()))));
+    }
+    QTest::keyClick(edtGUID(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(recorded(edtGUID()) < 16 * 1024);
+}
+
+// A field with a text too long for QLineEdit's own paint must look and take clicks as the same
+// stretch of text does in QLineEdit itself: at the start of the text, and scrolled to its end.
+// Scrolled, the stretch is laid out from a later character than QLineEdit's line, so its glyphs
+// may sit up to a pixel apart from QLineEdit's: there, a click may land one character off.
+void TestWindow::longTextLooksAndMapsClicksAsShortText_data()
+{
+    QTest::addColumn<bool>("atEnd");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::newRow("start") << false << 0 << 0;
+    QTest::newRow("start, selection") << false << 5 << 20;
+    QTest::newRow("end") << true << 0 << 0;
+    QTest::newRow("end, selection") << true << 150 << 30;
+}
+
+void TestWindow::longTextLooksAndMapsClicksAsShortText()
+{
+    QFETCH(bool, atEnd);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+
+    const QString shown = filled(QStringLiteral("x"), 200); // a few fields wide
+    const QString filler = filled(QStringLiteral("y"), 3 * TLongLineEdit::kLongText);
+    QLineEdit *reference = edtGUIDx();
+    QLineEdit *field = edtGUID();
+    child<QWidget>("btn1")->setFocus(); // no cursor in either field
+    reference->setText(shown);
+    field->setText(atEnd ? filler + shown : shown + filler);
+    const int offset = atEnd ? int(filler.size()) : 0;
+    for (QLineEdit *edit : { reference, field }) {
+        atEnd ? edit->end(false) : edit->home(false);
+        edit->repaint();
+        if (selectionLength) {
+            edit->setSelection((edit == field ? offset : 0) + selectionStart, selectionLength);
+            edit->repaint();
+        }
+    }
+    if (!atEnd)
+        QCOMPARE(field->grab().toImage(), reference->grab().toImage());
+    // Where an input method is told the cursor is.
+    const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect cursorThere = reference->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(std::abs(cursor.x() - cursorThere.x()) <= (atEnd ? 1 : 0),
+        qPrintable(QStringLiteral("%1 %2").arg(cursor.x()).arg(cursorThere.x())));
+    QCOMPARE(cursor.size(), cursorThere.size());
+    QCOMPARE(cursor.y(), cursorThere.y());
+
+    for (int x = 0; x < field->width(); x += 3) {
+        const QPoint at(x, field->height() / 2);
+        QTest::mouseClick(reference, Qt::LeftButton, {}, at);
+        QTest::mouseClick(field, Qt::LeftButton, {}, at);
+        const int apart = field->cursorPosition() - offset - reference->cursorPosition();
+        QVERIFY2(atEnd ? std::abs(apart) <= 1 : apart == 0, qPrintable(QString::number(x)));
+    }
+}
+
+void TestWindow::longTextShrinkingUnderTheView()
+{
+    // The view was at the end of the text; the end goes, and the view follows the cursor back.
+    QLineEdit *field = edtGUID();
+    const QString text = filled(sampleGuid, 3 * TLongLineEdit::kLongText);
+    field->setText(text);
+    field->setFocus();
+    field->repaint();
+    const int kept = 2 * TLongLineEdit::kLongText;
+    field->setSelection(kept, int(text.size()) - kept);
+    field->repaint();
+    QTest::keyClick(field, Qt::Key_Delete);
+    field->repaint();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 5, field->height() / 2));
+    QCOMPARE(field->cursorPosition(), kept);
+    QVERIFY(field->text() == text.left(kept));
+}
+
+void TestWindow::longTextTakesADropWhereItFalls()
+{
+    QLineEdit *field = edtGUID();
+    const QString text = filled(sampleGuid, 3 * TLongLineEdit::kLongText);
+    field->setText(text); // the view at the end
+    field->repaint();
+    const QPoint at(field->width() / 3, field->height() / 2);
+    QTest::mouseClick(field, Qt::LeftButton, {}, at);
+    const int position = field->cursorPosition();
+    QVERIFY(position > text.size() - 200);
+
+    // To the field's own handler: QApplication::sendEvent does not pass on a drop made up here.
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("dropped"));
+    child<QWidget>("btn1")->setFocus();
+    QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    static_cast<QObject *>(field)->event(&move);
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    static_cast<QObject *>(field)->event(&drop);
+    QVERIFY(field->text() == text.left(position) + dragged.text() + text.mid(position));
+}
+
+void TestWindow::longTextMouseSelection_data()
+{
+    // Presses at, drags to or shift-clicks at character positions of the field's text.
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("drag");
+    QTest::addColumn<int>("shiftClick");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("drag over the first GUID") << 0 << 36 << -1 << 1 << sampleGuid;
+    QTest::newRow("drag backwards") << 36 << 0 << -1 << 1 << sampleGuid;
+    QTest::newRow("shift-click") << 0 << -1 << 36 << 1 << sampleGuid;
+    QTest::newRow("double click takes the word") << 2 << -1 << -1 << 2 << "a8370030";
+    QTest::newRow("triple click takes all") << 2 << -1 << -1 << 3 << "all";
+}
+
+void TestWindow::longTextMouseSelection()
+{
+    QFETCH(int, press);
+    QFETCH(int, drag);
+    QFETCH(int, shiftClick);
+    QFETCH(int, clicks);
+    QFETCH(QString, selected);
+
+    const QString text = filled(sampleGuid, 3 * TLongLineEdit::kLongText);
+    QLineEdit *field = edtGUID();
+    field->setText(text);
+    field->home(false);
+    // Where each character starts, as QLineEdit itself places a short text.
+    QLineEdit *reference = edtGUIDx();
+    reference->setText(text.left(100));
+    reference->home(false);
+    auto xOf = [&](int position) {
+        for (int x = 0; x < reference->width(); ++x) {
+            QTest::mouseClick(reference, Qt::LeftButton, {}, QPoint(x, reference->height() / 2));
+            if (reference->cursorPosition() == position)
+                return x;
+        }
+        qFatal("no x for position %d", position);
+    };
+    const int y = field->height() / 2;
+    const int pressX = xOf(press);
+    const int dragX = drag < 0 ? 0 : xOf(drag);
+    const int shiftX = shiftClick < 0 ? 0 : xOf(shiftClick);
+
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(pressX, y));
+    if (drag >= 0)
+        QTest::mouseMove(field, QPoint(dragX, y));
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(drag >= 0 ? dragX : pressX, y));
+    if (shiftClick >= 0)
+        QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, QPoint(shiftX, y));
+    if (clicks >= 2)
+        QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(pressX, y));
+    if (clicks >= 3)
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(pressX, y));
+    QVERIFY(field->selectedText() == (selected == "all" ? text : selected));
+    QCOMPARE(field->text().size(), text.size());
 }
 
 void TestWindow::arrowImages_data()

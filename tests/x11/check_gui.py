@@ -5,12 +5,13 @@ Usage: check_gui.py PATH_TO_ONECID_GUI
 Needs Xvfb, openbox, xdotool, xclip and xwininfo (scripts/setup.sh installs them).
 """
 import os
+import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import App, XSession, make_home  # noqa: E402
+from xsession import STEP_TIMEOUT, App, XSession, make_home  # noqa: E402
 
 SAMPLE_GUID = 'a8370030-4881-94cd-11d9-f4f79f2cc0e1'
 SAMPLE_ID = '11d9f4f79f2cc0e194cd4881a8370030'
@@ -124,10 +125,35 @@ def two_copies(session, exe, home, cwd):
             app.kill()
 
 
+def huge_paste(session, exe, home, cwd):
+    """10 MiB pasted with Ctrl+V is kept whole, converts, and leaves the window answering."""
+    unit = SAMPLE_GUID + ' '
+    text = (unit * (10 * 1024 * 1024 // len(unit) + 1))[:10 * 1024 * 1024]
+    app = App(session, exe, home, cwd)
+    try:
+        window = Window(session, app)
+        # xclip serves the text from the background until the program takes the clipboard.
+        subprocess.run(['xclip', '-i', '-selection', 'clipboard'], env=session.env,
+                       input=text.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True, timeout=STEP_TIMEOUT)
+        window.click(EDT_GUID)
+        session.key('ctrl+a', 'ctrl+v')
+        window.click(BTN1)
+        check('upper field after the up arrow on 10 MiB', window.read(EDT_GUIDX), SAMPLE_ID)
+        pasted = window.read(EDT_GUID)
+        check('10 MiB paste kept whole', (len(pasted), pasted == text), (len(text), True))
+        window.enter(EDT_GUIDX, SAMPLE_ID.upper())
+        window.click(BTN2)  # replaces the huge text
+        check('lower field after the down arrow', window.read(EDT_GUID), SAMPLE_GUID.upper())
+        check('exit status', window.close(), 0)
+    finally:
+        app.kill()
+
+
 def main():
     exe = os.path.abspath(sys.argv[1])
     with XSession() as session:
-        for case in (one_copy, two_copies):
+        for case in (one_copy, two_copies, huge_paste):
             with tempfile.TemporaryDirectory(prefix='onecid-home-') as home, \
                     tempfile.TemporaryDirectory(prefix='onecid-cwd-') as cwd:
                 make_home(home)
