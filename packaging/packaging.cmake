@@ -1,6 +1,5 @@
 # Install rules, the package config for other CMake projects, the desktop integration files and
 # the Debian package. Included at the end of the top-level CMakeLists.txt, after every target.
-option(ONECID_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ONECID_INSTALL)
     return()
 endif()
