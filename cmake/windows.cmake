@@ -41,3 +41,8 @@ set(ONECID_WINE_ENV
     WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d
     LC_ALL=C.UTF-8)
+
+# The command that starts onecid-gui.exe of an unpacked zip under Wine, finds its window, closes
+# it and expects status 0; the zip test appends the program's path. Needed once the cross builds
+# make the window (ONECID_WINDOWS_GUI).
+set(ONECID_WINDOWS_GUI_START_CHECK)
