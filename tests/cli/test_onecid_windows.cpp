@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -77,7 +78,8 @@ TEST(OnecidWindows, ConsoleShowsUnicode)
 TEST(OnecidWindows, ConsoleKeepsCharactersCutBetweenWrites)
 {
     // Longer than the output buffer, so one write ends inside a character and the next goes on.
-    const std::string path = testing::TempDir() + "onecid_console_line.txt";
+    const std::string path
+        = testing::TempDir() + "onecid_console_line_" + std::to_string(getpid()) + ".txt";
     std::string line = "x";
     for (int i = 0; i < 200000; ++i)
         line += "ж";
