@@ -17,7 +17,8 @@ private:
     int fd_;
 };
 
-/// Writes a file descriptor with plain write(2) (or _write on Windows), retrying short writes.
+/// Writes a file descriptor with plain write(2), retrying short writes (on Windows, in
+/// fd_io_windows.cpp: WriteFile, or WriteConsoleW in UTF-16 to a console).
 class FdSink : public ByteSink {
 public:
     explicit FdSink(int fd)
