@@ -37,6 +37,7 @@ class XSession:
 
     def __init__(self, screen='1280x1024x24'):
         self.screen = screen
+        self.pointer = None  # where click() last put the pointer
 
     def __enter__(self):
         self.tmp = tempfile.TemporaryDirectory(prefix='onecid-x11-')
@@ -115,8 +116,11 @@ class XSession:
 
     def click(self, window, x, y):
         """Moves the pointer to (x, y) in the window's client area and clicks there."""
-        self.run('xdotool', 'mousemove', '--window', str(window), '--sync', str(x), str(y),
+        # --sync waits for the pointer to move, which it does not when it is there already.
+        sync = () if self.pointer == (window, x, y) else ('--sync',)
+        self.run('xdotool', 'mousemove', '--window', str(window), *sync, str(x), str(y),
                  'click', '1')
+        self.pointer = (window, x, y)
 
     def activate(self, window):
         """Makes the window the active one, as a click on its title bar would."""
@@ -128,8 +132,9 @@ class XSession:
     def type(self, text):
         self.run('xdotool', 'type', '--delay', '10', text)
 
-    def clipboard_after(self, *keys):
-        """Presses keys that copy into the clipboard and returns what the clipboard then holds."""
+    def clipboard_after(self, *keys, target=None):
+        """Presses keys that copy into the clipboard and returns what the clipboard then holds
+        (in the given target type, xclip's choice by default)."""
         sentinel = 'onecid-test-clipboard-sentinel'
         # xclip keeps serving the sentinel in the background until the program takes the clipboard.
         subprocess.run(['xclip', '-i', '-selection', 'clipboard'], env=self.env,
@@ -138,10 +143,19 @@ class XSession:
         self.key(*keys)
 
         def copied():
-            text = self.run('xclip', '-o', '-selection', 'clipboard', check=False)
+            text = self.run('xclip', '-o', '-selection', 'clipboard',
+                            *(('-t', target) if target else ()), check=False)
             return text if text != sentinel else None
 
         return wait_until(copied, STEP_TIMEOUT, 'the clipboard')
+
+    def paste(self, text):
+        """Puts text in the clipboard as UTF-8 and presses Ctrl+V."""
+        # xclip keeps serving it in the background until another client takes the clipboard.
+        subprocess.run(['xclip', '-i', '-selection', 'clipboard', '-t', 'UTF8_STRING'],
+                       env=self.env, input=text.encode(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=STEP_TIMEOUT)
+        self.key('ctrl+v')
 
 
 def make_home(home):
@@ -151,9 +165,9 @@ def make_home(home):
 
 class App:
     """One onecid-gui process, started with a clean environment in the given home (see make_home)
-    and working folder."""
+    and working folder; through a launcher such as wine, with the variables of env added."""
 
-    def __init__(self, session, exe, home, cwd):
+    def __init__(self, session, exe, home, cwd, launcher=(), extra_env=None):
         self.session = session
         env = dict(session.env, HOME=home, QT_QPA_PLATFORM='xcb',
                    XDG_CONFIG_HOME=os.path.join(home, '.config'),
@@ -166,8 +180,9 @@ class App:
         env.update({k: v for k, v in os.environ.items() if k.endswith('SAN_OPTIONS')})
         if 'LSAN_OPTIONS' in env:
             env['LSAN_OPTIONS'] += ':print_suppressions=0'
+        env.update(extra_env or {})
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*launcher, exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def window(self):

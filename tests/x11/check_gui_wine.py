@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""Runs the real Windows onecid-gui.exe under Wine in a private X server and uses it as a person
+would; a small Win32 program (probe_window.cpp) reports what only Windows can see: the child
+controls, which Wine draws inside the top-level X window.
+
+Usage: check_gui_wine.py ONECID_GUI_EXE PROBE_SOURCE MINGW_CXX
+The Wine prefix and its options come from the environment (WINEPREFIX, WINEDEBUG, ...).
+Needs wine, Xvfb, openbox, xdotool, xclip, xwininfo and ImageMagick's import.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import STEP_TIMEOUT, App, XSession, make_home, wait_until  # noqa: E402
+
+SAMPLE_GUID = 'a8370030-4881-94cd-11d9-f4f79f2cc0e1'
+SAMPLE_ID = '11d9f4f79f2cc0e194cd4881a8370030'
+# A character beyond U+FFFF is one character (a surrogate pair in the window, four bytes in UTF-8).
+WIDE_GUID = '\U0001F600' + SAMPLE_GUID[1:]
+WIDE_ID = SAMPLE_ID[:24] + '\U0001F600' + SAMPLE_ID[25:]
+
+# The window's description: its children in creation order, which is the tab order's Z-order.
+# (class, (left, top, width, height), tab stop, text or accessible name)
+CONTROLS = [
+    ('Static', (8, 16, 54, 18), False, 'GUID 1C'),
+    ('Static', (8, 48, 37, 18), False, 'GUID '),
+    ('Edit', (80, 16, 504, 23), True, ''),
+    ('Edit', (80, 48, 504, 23), True, SAMPLE_GUID),
+    ('Button', (592, 48, 27, 25), True, 'GUID to internal identifier'),
+    ('Button', (592, 16, 27, 25), True, 'Internal identifier to GUID'),
+]
+LABEL1, LABEL2, EDT_GUIDX, EDT_GUID, BTN1, BTN2 = (rect for _, rect, _, _ in CONTROLS)
+EDT_GUIDX_INDEX = 2
+
+failures = []
+
+
+def check(name, got, wanted):
+    if got != wanted:
+        failures.append(f'{name}: got {got!r}, wanted {wanted!r}')
+
+
+def centre(control):
+    left, top, width, height = control
+    return left + width // 2, top + height // 2
+
+
+def files_under(*folders):
+    return {os.path.join(root, name)
+            for folder in folders for root, dirs, files in os.walk(folder) for name in dirs + files}
+
+
+def wine_env():
+    return {k: v for k, v in os.environ.items() if k.startswith('WINE')}
+
+
+class Probe:
+    """probe_window.exe, built once with mingw-w64 and run under Wine on the session's display."""
+
+    def __init__(self, session, source, cxx, folder):
+        self.session = session
+        self.exe = os.path.join(folder, 'probe_window.exe')
+        subprocess.run([cxx, '-std=c++20', '-O1', '-municode', '-static', '-o', self.exe, source,
+                        '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32'], check=True)
+
+    def windows(self):
+        result = subprocess.run(['wine', self.exe], env={**self.session.env, **wine_env()},
+                                capture_output=True, timeout=STEP_TIMEOUT, check=True)
+        return json.loads(result.stdout.decode())
+
+    def window(self):
+        found = self.windows()
+        if len(found) != 1:
+            raise RuntimeError(f'{len(found)} converter windows')
+        return found[0]
+
+
+class Pixels:
+    """A screenshot of a window's client area as rows of (r, g, b)."""
+
+    def __init__(self, session, window, size):
+        width, height = size
+        data = subprocess.run(['import', '-window', str(window), '-depth', '8', 'rgb:-'],
+                              env=session.env, capture_output=True, check=True,
+                              timeout=STEP_TIMEOUT).stdout
+        if len(data) != width * height * 3:
+            raise RuntimeError(f'screenshot of {len(data)} bytes for {width}x{height}')
+        self.rows = [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                      for x in range(width)] for y in range(height)]
+
+    def area(self, rect, inset=0):
+        left, top, width, height = rect
+        return [self.rows[y][x] for y in range(top + inset, top + height - inset)
+                for x in range(left + inset, left + width - inset)]
+
+    def ink_width(self, rect):
+        """Width of the dark pixels (text) inside rect."""
+        left, top, width, height = rect
+        columns = [x for x in range(left, left + width)
+                   if any(sum(self.rows[y][x]) < 384 for y in range(top, top + height))]
+        return columns[-1] - columns[0] + 1 if columns else 0
+
+
+class Window:
+    """The converter window of one running copy, driven through the X server."""
+
+    def __init__(self, session, app):
+        self.session, self.app = session, app
+        self.id = app.window()
+
+    def click(self, control):
+        self.session.activate(self.id)
+        self.session.click(self.id, *centre(control))
+
+    def read(self, field):
+        """The whole text of a field, as copying it to the clipboard gives it."""
+        self.click(field)
+        return self.session.clipboard_after('Home', 'shift+End', 'ctrl+c', target='UTF8_STRING')
+
+    def enter(self, field, text):
+        """Replaces the text of a field by typing over the whole of it (Ctrl+A selects it)."""
+        self.click(field)
+        self.session.key('ctrl+a')
+        if text:
+            self.session.type(text)
+        else:
+            self.session.key('Delete')
+
+    def paste(self, field, text):
+        """Replaces the text of a field by pasting over the whole of it."""
+        self.click(field)
+        self.session.key('ctrl+a')
+        self.session.paste(text)
+
+    def close(self):
+        """Closes the window with the window manager's Alt+F4; returns the exit status."""
+        self.session.activate(self.id)
+        self.session.key('alt+F4')
+        status, errors = self.app.wait()
+        check(f'{self.id:#x} messages on stderr', errors, '')
+        return status
+
+
+def check_frame(session, window, probed):
+    """Placed and framed as the description says, seen from Windows and from the X server."""
+    client = session.info(window.id)
+    check('frame position (Windows)', tuple(probed['frame'][:2]), (303, 147))
+    check('client area (X)', (int(client['Width']), int(client['Height'])), (624, 94))
+    check('client area (Windows)', tuple(probed['client'][2:]), (624, 94))
+    check('client position, Windows and X', tuple(probed['client'][:2]),
+          (int(client['Absolute upper-left X']), int(client['Absolute upper-left Y'])))
+    check('title bar', {k: probed[k] for k in ('caption_bar', 'sysmenu', 'minimize', 'maximize',
+                                               'sizing')},
+          {'caption_bar': True, 'sysmenu': True, 'minimize': True, 'maximize': False,
+           'sizing': False})
+    # What the window manager offers for the window: minimise and close, but no maximise or resize.
+    actions = set(session.run('xprop', '-id', str(window.id), '_NET_WM_ALLOWED_ACTIONS')
+                  .split('=', 1)[-1].replace(',', ' ').split())
+    offered = {a: f'_NET_WM_ACTION_{a}' in actions
+               for a in ('MINIMIZE', 'CLOSE', 'MAXIMIZE_HORZ', 'MAXIMIZE_VERT', 'RESIZE')}
+    check('actions offered', offered, {'MINIMIZE': True, 'CLOSE': True, 'MAXIMIZE_HORZ': False,
+                                       'MAXIMIZE_VERT': False, 'RESIZE': False})
+
+
+def check_controls(probed):
+    """The six controls of the description, in its order, with its pixels; fields without limit,
+    buttons that are not the default and carry an image instead of a caption."""
+    controls = probed['controls']
+    check('controls', [(c['class'], tuple(c['rect']), c['tabstop']) for c in controls],
+          [(kind, rect, tabstop) for kind, rect, tabstop, _ in CONTROLS])
+    for (kind, _, _, text), control in zip(CONTROLS, controls):
+        if kind == 'Button':
+            check(f'{text}: accessible name', control['name'], text)
+            check(f'{text}: push button, image only, not the default',
+                  (control['push'], control['bitmap'], control['default']), (True, True, False))
+        else:
+            check(f'{kind} at {control["rect"]}: text', control['text'], text)
+        if kind == 'Edit':
+            # 0x7FFFFFFE is what EM_SETLIMITTEXT 0 gives: as much as memory holds.
+            check(f'field at {control["rect"]}: length limit', control['limit'] >= 0x7FFFFFFE, True)
+            check(f'field at {control["rect"]}: editable single line',
+                  (control['readonly'], control['multiline']), (False, False))
+    check('initial focus', probed['focus'], EDT_GUIDX_INDEX)
+
+
+def check_pixels(session, window, probed):
+    """Texts in the default GUI font, not the bold system font; arrows drawn with transparency."""
+    pixels = Pixels(session, window.id, (624, 94))
+    for index, rect in ((0, LABEL1), (1, LABEL2), (3, EDT_GUID)):
+        control = probed['controls'][index]
+        gui, system = control['extents']['gui'][0], control['extents']['system'][0]
+        ink = pixels.ink_width(rect if index != 3 else (rect[0] + 2, rect[1] + 2, rect[2] - 4,
+                                                        rect[3] - 4))
+        # The ink of a text is a few pixels narrower than its advance (bearings, a final blank).
+        check(f'{control["text"]!r}: drawn in the GUI font ({gui} px, bold system font {system} px)',
+              gui - 8 <= ink <= gui, True)
+    for name, rect in (('btn1', BTN1), ('btn2', BTN2)):
+        inside = pixels.area(rect, inset=3)
+        # Opaque drawing of the image would show its transparent pixels as black.
+        check(f'{name}: black pixels inside the button', inside.count((0, 0, 0)), 0)
+        check(f'{name}: green arrow pixels', any(g > r + 60 and g > b + 60 for r, g, b in inside),
+              True)
+
+
+def check_keyboard(window, probe):
+    """Tab order through the dialog manager, Space on a focused button, Enter and Escape inert."""
+    window.session.activate(window.id)
+    order = [probe.window()['focus']]
+    for _ in range(4):
+        window.session.key('Tab')
+        order.append(wait_until(lambda: (f := probe.window()['focus']) != order[-1] and f,
+                                STEP_TIMEOUT, 'the focus to move'))
+    order.pop(0)
+    check('focus after each Tab', order, [3, 4, 5, 2])
+    window.session.key('Tab', 'Tab', 'space')  # btn1: the GUID into the upper field
+    check('upper field after Space on btn1', window.read(EDT_GUIDX), SAMPLE_ID)
+    window.enter(EDT_GUIDX, 'x')
+    window.click(EDT_GUID)
+    window.session.key('Return', 'Escape')
+    window.click(EDT_GUIDX)
+    window.session.key('Return', 'Escape')
+    check('upper field after Enter and Escape', window.read(EDT_GUIDX), 'x')
+    check('lower field after Enter and Escape', window.read(EDT_GUID), SAMPLE_GUID)
+    check('window still open after Enter and Escape', window.app.process.poll(), None)
+
+
+def check_conversions(window, probe):
+    """The rows of the Qt window's real-process test, and those only Windows needs."""
+    window.click(BTN1)
+    check('upper field after the up arrow', window.read(EDT_GUIDX), SAMPLE_ID)
+    check('lower field after the up arrow', window.read(EDT_GUID), SAMPLE_GUID)
+    window.click(BTN1)
+    check('upper field after the up arrow twice', window.read(EDT_GUIDX), SAMPLE_ID)
+    window.enter(EDT_GUIDX, SAMPLE_ID.upper())
+    window.click(BTN2)
+    check('lower field after typing in upper case', window.read(EDT_GUID), SAMPLE_GUID.upper())
+    window.enter(EDT_GUID, '')
+    window.click(BTN1)
+    # Copying an empty field leaves the clipboard as it was: ask the field for its length instead.
+    check('upper field after the up arrow on empty',
+          probe.window()['controls'][EDT_GUIDX_INDEX]['length'], 0)
+    window.paste(EDT_GUID, WIDE_GUID)
+    window.click(BTN1)
+    check('upper field from a GUID with a character beyond U+FFFF', window.read(EDT_GUIDX),
+          WIDE_ID)
+    window.click(BTN2)
+    check('lower field back from it', window.read(EDT_GUID), WIDE_GUID)
+    # A Win32 EDIT control stops at 32 767 characters unless told otherwise.
+    pasted = SAMPLE_GUID + 'f' * (150_000 - len(SAMPLE_GUID))
+    window.paste(EDT_GUID, pasted)
+    got = window.read(EDT_GUID)
+    check('150 000 pasted characters kept', (len(got), got == pasted), (len(pasted), True))
+    window.click(BTN1)
+    check('upper field from the long paste', window.read(EDT_GUIDX), SAMPLE_ID)
+
+
+def one_copy(session, exe, probe, home, cwd):
+    """Shown in place, as described, converts, closes with status 0 and leaves no file behind."""
+    before = files_under(home, cwd)
+    started = time.time()
+    app = App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
+    try:
+        window = Window(session, app)
+        probed = probe.window()
+        check_frame(session, window, probed)
+        check_controls(probed)
+        check_pixels(session, window, probed)
+        check_keyboard(window, probe)
+        check_conversions(window, probe)
+        check('exit status', window.close(), 0)
+    finally:
+        app.kill()
+    check('files left in home or working folder', sorted(files_under(home, cwd) - before), [])
+    drive = os.path.join(os.environ['WINEPREFIX'], 'drive_c')
+    check('files written in the Wine prefix\'s drive C:',
+          sorted(f for f in files_under(drive) if os.lstat(f).st_mtime > started), [])
+
+
+def two_copies(session, exe, probe, home, cwd):
+    """Two copies side by side, in the same home and folder, each converting on its own."""
+    apps = [App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
+            for _ in range(2)]
+    try:
+        first, second = (Window(session, app) for app in apps)
+        check('two windows', (first.id != second.id, len(probe.windows())), (True, 2))
+        # Both open at the same place: move the second below the first, as a person would drag it.
+        session.run('xdotool', 'windowmove', '--sync', str(session.frame(second.id)), '303', '400')
+        first.click(BTN2)
+        second.click(BTN1)
+        check('first copy, lower field after the down arrow on empty', first.read(EDT_GUID), '----')
+        check('second copy, upper field after the up arrow', second.read(EDT_GUIDX), SAMPLE_ID)
+        check('second copy, lower field untouched', second.read(EDT_GUID), SAMPLE_GUID)
+        check('first copy exit status', first.close(), 0)
+        check('second copy exit status', second.close(), 0)
+    finally:
+        for app in apps:
+            app.kill()
+
+
+def main():
+    exe, probe_source, cxx = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    with XSession() as session, tempfile.TemporaryDirectory(prefix='onecid-probe-') as folder:
+        probe = Probe(session, probe_source, cxx, folder)
+        for case in (one_copy, two_copies):
+            with tempfile.TemporaryDirectory(prefix='onecid-home-') as home, \
+                    tempfile.TemporaryDirectory(prefix='onecid-cwd-') as cwd:
+                make_home(home)
+                try:
+                    case(session, exe, probe, home, cwd)
+                except Exception:  # one broken case should not hide the other's results
+                    failures.append(f'{case.__name__}: {traceback.format_exc()}')
+    for message in failures:
+        print('FAIL:', message)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
