@@ -1,22 +1,4 @@
 # Cross-builds for 32-bit Windows with Debian's mingw-w64:
 #   cmake -B build-mingw --toolchain cmake/mingw-i686.cmake -DONECID_GUI=OFF
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(triplet i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${triplet}-gcc)
-set(CMAKE_CXX_COMPILER ${triplet}-g++)
-set(CMAKE_RC_COMPILER ${triplet}-windres)
-
-# Find the target's libraries and headers only in the cross root, the build tools on the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Link the C and C++ runtimes in, so that an .exe runs on a Windows without the mingw DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# The resource script is UTF-8.
-set(CMAKE_RC_FLAGS_INIT "-c 65001")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

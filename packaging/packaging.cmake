@@ -1,6 +1,5 @@
 # Install rules, the package config for other CMake projects, the desktop integration files and
 # the Debian package. Included at the end of the top-level CMakeLists.txt, after every target.
-option(ONECID_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ONECID_INSTALL)
     return()
 endif()
@@ -36,12 +35,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/onecidConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/onecidConfig.cmake ${PROJECT_BINARY_DIR}/onecidConfigVersion.cmake
     DESTINATION ${onecid_cmake_dir})
 
-if(TARGET onecid)
-    install(TARGETS onecid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/onecid.1)
-        install(FILES ${PROJECT_SOURCE_DIR}/packaging/onecid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    endif()
-endif()
+install(TARGETS onecid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/onecid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TARGET onecid-gui)
     install(TARGETS onecid-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
@@ -76,6 +71,7 @@ if(TARGET onecid-gui AND UNIX AND NOT APPLE)
         foreach(size 48 64 128 256)
             set(png ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}/${ONECID_APP_ID}.png)
             add_custom_command(OUTPUT ${png}
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}
                 COMMAND ${ONECID_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
                         ${PROJECT_SOURCE_DIR}/packaging/icon.svg
                 DEPENDS ${PROJECT_SOURCE_DIR}/packaging/icon.svg
@@ -91,7 +87,21 @@ if(TARGET onecid-gui AND UNIX AND NOT APPLE)
     endif()
 endif()
 
-# The Debian package: `cpack -G DEB` in the build folder.
+# The portable zip for Windows users: the programs and the README in one folder, to unpack and
+# run. Its own component, so that `cmake --install` keeps the usual layout.
+if(WIN32)
+    set(portable onecid)
+    if(TARGET onecid-gui)
+        list(APPEND portable onecid-gui)
+    endif()
+    install(TARGETS ${portable} RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+    # .txt, which Windows opens with a double click.
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt
+        COMPONENT portable EXCLUDE_FROM_ALL)
+endif()
+
+# The Debian package (`cpack -G DEB` in the build folder), or on Windows the portable zip
+# onecid-<version>-win32.zip or -win64.zip (`cpack` in the build folder).
 if(PROJECT_IS_TOP_LEVEL)
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGE_NAME onecid)
@@ -108,5 +118,15 @@ also holds the conversion as a C++ library for CMake projects (find_package(onec
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    if(WIN32)
+        set(CPACK_GENERATOR ZIP)
+        math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
+        set(CPACK_PACKAGE_FILE_NAME onecid-${PROJECT_VERSION}-win${bits})
+        set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+        set(CPACK_COMPONENTS_ALL portable)
+        set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+        set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+        set(CPACK_PACKAGING_INSTALL_PREFIX /)
+    endif()
     include(CPack)
 endif()

@@ -10,8 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # tests in a real X server
     xvfb xauth openbox xdotool xclip x11-utils imagemagick
-    # Windows resources and cross builds
+    # Windows resources and cross builds, and Wine to run them (wine32 is an i386 package)
     binutils-mingw-w64-i686 g++-mingw-w64-i686 icoutils
+    binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64
+    wine wine64 wine32:i386
     # benchmarks
     time hyperfine mawk
     # fuzzing
@@ -29,5 +31,9 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}" >&2
+# The 32-bit Wine for the 32-bit Windows programs comes from Debian's i386 architecture.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -122,7 +122,10 @@ Command ParseCommandLine(int argc, char **argv)
             command.action = Command::Version;
             return command;
         case ':':
-            return Error(std::string("option '") + argv[optind - 1] + "' needs an argument");
+            // mingw-w64's getopt_long, BSD's, answers ':' for a flag given a value too.
+            if (!std::strchr(argv[optind - 1], '=') || !IsValueForFlag(argv[optind - 1], optopt))
+                return Error(std::string("option '") + argv[optind - 1] + "' needs an argument");
+            [[fallthrough]];
         default:
             if (IsValueForFlag(argv[optind - 1], optopt)) {
                 const std::string word = argv[optind - 1];

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -36,14 +37,21 @@ ProcessResult Run(const std::string &program, const std::vector<std::string> &ar
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     for (int fd : { in[0], in[1], out[0], out[1], err[0], err[1] })
         posix_spawn_file_actions_addclose(&actions, fd);
-    std::vector<char *> argv { const_cast<char *>(program.c_str()) };
+    std::vector<char *> argv;
+    const char *const runner = std::getenv("ONECID_TEST_RUNNER");
+    std::string path = program;
+    if (runner && *runner && program == TestedProgram({})) {
+        path = runner;
+        argv.push_back(const_cast<char *>(runner));
+    }
+    argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
     if (closeOutput)
         close(out[0]);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     Check(spawned == 0, "posix_spawn");
     close(in[0]);
@@ -92,6 +100,12 @@ ProcessResult Run(const std::string &program, const std::vector<std::string> &ar
 }
 
 } // namespace
+
+std::string TestedProgram(const std::string &builtIn)
+{
+    const char *const exe = std::getenv("ONECID_TEST_EXE");
+    return exe && *exe ? exe : builtIn;
+}
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
     const std::string &input, const char *stdinPath)

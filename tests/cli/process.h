@@ -10,6 +10,11 @@ struct ProcessResult {
     int status = -1; ///< exit status, or 128 + signal number
 };
 
+/// The onecid under test: the environment's ONECID_TEST_EXE when set (a Windows onecid.exe), else
+/// builtIn. RunProcess starts that program under the environment's ONECID_TEST_RUNNER (Wine), if
+/// set.
+std::string TestedProgram(const std::string &builtIn);
+
 /// Runs program with args, feeding input to its standard input and collecting both outputs.
 /// stdinPath, when given, is opened as standard input instead.
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,

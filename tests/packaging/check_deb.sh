@@ -39,13 +39,9 @@ done
 leaks=$(grep -rlF -e "$(readlink -f "$source")" -e "$(readlink -f "$build")" "$root" || true)
 [ -z "$leaks" ] || fail "files that name the build machine's trees: $leaks"
 
-if [ "${ONECID_CLI:-0}" = 1 ]; then
-    "$here/check_installed.sh" manpage "$root"
-    "$root/usr/bin/onecid" --version | grep -qF "$ONECID_VERSION" || fail "onecid --version"
-    [ "$(echo a8370030-4881-94cd-11d9-f4f79f2cc0e1 | "$root/usr/bin/onecid")" = 11d9f4f79f2cc0e194cd4881a8370030 ] ||
-        fail "onecid from the package does not convert"
-fi
-if [ -x "$source/tests/x11/check_gui.py" ]; then
-    "$source/tests/x11/check_gui.py" "$root/usr/bin/onecid-gui" || fail "the packaged onecid-gui"
-fi
+"$here/check_installed.sh" manpage "$root"
+"$root/usr/bin/onecid" --version | grep -qF "$ONECID_VERSION" || fail "onecid --version"
+[ "$(echo a8370030-4881-94cd-11d9-f4f79f2cc0e1 | "$root/usr/bin/onecid")" = 11d9f4f79f2cc0e194cd4881a8370030 ] ||
+    fail "onecid from the package does not convert"
+"$source/tests/x11/check_gui.py" "$root/usr/bin/onecid-gui" || fail "the packaged onecid-gui"
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes, checked"

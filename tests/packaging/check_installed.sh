@@ -3,8 +3,7 @@
 # distribution uses.
 #   check_installed.sh files            < list of installed paths (/usr/...), one per line
 #   check_installed.sh desktop|metainfo|manpage ROOT
-# Environment: ONECID_LIBDIR (lib by default), ONECID_VERSION, ONECID_CLI=1 when the command-line
-# tool and its man page belong to the tree.
+# Environment: ONECID_LIBDIR (lib by default), ONECID_VERSION.
 set -euo pipefail
 
 id=io.github.onecid.Onecid
@@ -23,10 +22,8 @@ expected_files() {
     echo "/usr/share/metainfo/$id.metainfo.xml"
     for s in "${sizes[@]}"; do echo "/usr/share/icons/hicolor/${s}x$s/apps/$id.png"; done
     echo "/usr/share/icons/hicolor/scalable/apps/$id.svg"
-    if [ "${ONECID_CLI:-0}" = 1 ]; then
-        echo /usr/bin/onecid
-        echo /usr/share/man/man1/onecid.1
-    fi
+    echo /usr/bin/onecid
+    echo /usr/share/man/man1/onecid.1
 }
 
 # Every path matches exactly one expected entry (a glob) and every entry is matched exactly once.

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Compiles the Windows resource script into a small PE and checks what the PE carries.
+"""Checks the resources a Windows executable carries, and the executable itself.
 
-Usage: check_resources.py RC ICON VERSION TINY_SOURCE WINDRES CXX WRESTOOL
+Usage:
+  check_resources.py tiny RC ICON VERSION TINY_SOURCE WINDRES CXX WRESTOOL
+      compiles the resource script into a small PE and checks that
+  check_resources.py exe ICON VERSION WRESTOOL EXE MACHINE SUBSYSTEM
+      checks a real program: MACHINE i386 or x86_64, SUBSYSTEM console or gui; it must also need
+      no DLL beyond those every Windows has
 """
 import os
 import shutil
@@ -145,23 +150,82 @@ def check_icons(wrestool, exe, icon_file):
               f'{group}: image differs from mainicon.ico')
 
 
-def main():
-    rc, icon, version, source, windres, cxx, wrestool = sys.argv[1:]
+MACHINES = {'i386': 0x14C, 'x86_64': 0x8664}
+SUBSYSTEMS = {'gui': 2, 'console': 3}
+# DLLs that every Windows has: no C or C++ runtime of mingw's, no Qt.
+SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'msvcrt.dll',
+               'advapi32.dll', 'shell32.dll', 'ole32.dll', 'uxtheme.dll', 'imm32.dll'}
+
+
+def pe_facts(exe):
+    """(machine, subsystem, imported DLL names) from the PE headers and import directory."""
+    with open(exe, 'rb') as f:
+        data = f.read()
+    pe = struct.unpack_from('<I', data, 0x3C)[0]
+    check(data[pe:pe + 4] == b'PE\0\0', f'{exe}: no PE signature')
+    machine, sections, _, _, _, optional_size, _ = struct.unpack_from('<HHIIIHH', data, pe + 4)
+    optional = pe + 24
+    magic = struct.unpack_from('<H', data, optional)[0]
+    subsystem = struct.unpack_from('<H', data, optional + 68)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    import_rva = struct.unpack_from('<I', data, directories + 8)[0]
+    table = optional + optional_size
+    spans = [struct.unpack_from('<IIII', data, table + 40 * i + 8) for i in range(sections)]
+
+    def offset(rva):
+        for size, address, raw_size, raw in spans:
+            if address <= rva < address + max(size, raw_size):
+                return rva - address + raw
+        raise ValueError(f'RVA {rva:#x} in no section')
+
+    dlls = []
+    entry = offset(import_rva) if import_rva else None
+    while entry is not None:
+        name_rva = struct.unpack_from('<I', data, entry + 12)[0]
+        if name_rva == 0:
+            break
+        start = offset(name_rva)
+        dlls.append(data[start:data.index(b'\0', start)].decode('ascii').lower())
+        entry += 20
+    return machine, subsystem, dlls
+
+
+def check_carried(wrestool, exe, icon, version):
+    found = listing(wrestool, exe)
+    check({r for r in found if r[0] != RT_ICON} == EXPECTED, f'{exe}: resources {sorted(found)}')
+    check_icons(wrestool, exe, icon)
+    check_version(raw(wrestool, exe, RT_VERSION, 1, ENGLISH_US), version)
+    for language in (ENGLISH_US, RUSSIAN):
+        check_manifest(raw(wrestool, exe, RT_MANIFEST, 1, language), language)
+
+
+def check_tiny(rc, icon, version, source, windres, cxx, wrestool):
     windres, cxx, wrestool = tool(windres), tool(cxx), tool(wrestool)
     with tempfile.TemporaryDirectory() as work:
         obj, exe = os.path.join(work, 'onecid.res.o'), os.path.join(work, 'tiny.exe')
         # UTF-8 code page, as the script is UTF-8 text.
         subprocess.run([windres, '-c', '65001', '-O', 'coff', '-i', rc, '-o', obj], check=True)
         subprocess.run([cxx, '-mwindows', source, obj, '-o', exe], check=True)
+        check_carried(wrestool, exe, icon, version)
 
-        found = listing(wrestool, exe)
-        check({r for r in found if r[0] != RT_ICON} == EXPECTED,
-              f'resources: {sorted(found)}')
-        check_icons(wrestool, exe, icon)
-        check_version(raw(wrestool, exe, RT_VERSION, 1, ENGLISH_US), version)
-        for language in (ENGLISH_US, RUSSIAN):
-            check_manifest(raw(wrestool, exe, RT_MANIFEST, 1, language), language)
 
+def check_exe(icon, version, wrestool, exe, machine, subsystem):
+    check_carried(tool(wrestool), exe, icon, version)
+    found_machine, found_subsystem, dlls = pe_facts(exe)
+    check(found_machine == MACHINES[machine], f'{exe}: machine {found_machine:#x}, not {machine}')
+    check(found_subsystem == SUBSYSTEMS[subsystem],
+          f'{exe}: subsystem {found_subsystem}, not {subsystem}')
+    check(dlls and set(dlls) <= SYSTEM_DLLS, f'{exe}: needs {sorted(set(dlls) - SYSTEM_DLLS)}')
+    print(f'{os.path.basename(exe)}: {os.path.getsize(exe)} bytes, {machine} {subsystem}, '
+          f'DLLs {", ".join(sorted(dlls))}')
+
+
+def main():
+    modes = {'tiny': (check_tiny, 7), 'exe': (check_exe, 6)}
+    if len(sys.argv) < 2 or sys.argv[1] not in modes or len(sys.argv) != modes[sys.argv[1]][1] + 2:
+        sys.exit(__doc__)
+    function, _ = modes[sys.argv[1]]
+    function(*sys.argv[2:])
     for message in failures:
         print('FAIL:', message)
     return 1 if failures else 0

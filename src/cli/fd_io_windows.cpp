@@ -1,0 +1,175 @@
+// The standard streams on Windows. Binary, so that the bytes out are those of Linux (CR LF and a
+// lone LF kept, Ctrl-Z no end of input). A console gets UTF-16 through WriteConsoleW, as it would
+// show UTF-8 bytes in its own code page; redirected output gets the UTF-8 bytes.
+#include "fd_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace onecid::cli {
+
+namespace {
+
+// A reader that goes away ends the program at once and quietly, as SIGPIPE ends it on Linux.
+// The status is the one a shell sees there (128 + SIGPIPE), and the one Git for Windows' programs
+// end with in the same case, so that scripts see one status on both systems.
+constexpr UINT kClosedOutputStatus = 141;
+
+// The few bytes of a UTF-8 sequence cut by the end of a write, kept for the next one.
+struct Console {
+    HANDLE handle = nullptr;
+    char pending[4] = {};
+    std::size_t pendingSize = 0;
+};
+Console consoles[3];
+
+Console *ConsoleOf(int fd)
+{
+    return fd >= 1 && fd <= 2 && consoles[fd].handle ? &consoles[fd] : nullptr;
+}
+
+// The length of data without an incomplete UTF-8 sequence at its end.
+std::size_t CompleteLength(const char *data, std::size_t size)
+{
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(data[size - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+int ErrnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    default:
+        return EIO;
+    }
+}
+
+bool Failed(DWORD error)
+{
+    // Windows says ERROR_NO_DATA for a pipe whose reader has gone, Wine ERROR_PIPE_NOT_CONNECTED.
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)
+        ExitProcess(kClosedOutputStatus);
+    errno = ErrnoOf(error);
+    return false;
+}
+
+// Shows UTF-8 text on a console; invalid bytes become U+FFFD.
+bool WriteConsoleUtf8(HANDLE console, const char *data, std::size_t size)
+{
+    // Small pieces: older consoles refuse a single large write.
+    constexpr int kPiece = 8192;
+    wchar_t wide[kPiece];
+    while (size > 0) {
+        std::size_t piece = size < kPiece ? size : kPiece;
+        if (piece < size)
+            piece = CompleteLength(data, piece);
+        const int count
+            = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(piece), wide, kPiece);
+        for (int done = 0; done < count;) {
+            DWORD written = 0;
+            if (!WriteConsoleW(
+                    console, wide + done, static_cast<DWORD>(count - done), &written, nullptr))
+                return Failed(GetLastError());
+            done += static_cast<int>(written);
+        }
+        data += piece;
+        size -= piece;
+    }
+    return true;
+}
+
+bool WriteToConsole(Console &console, const char *data, std::size_t size)
+{
+    // Complete the sequence the last write cut, a byte at a time.
+    while (console.pendingSize > 0 && size > 0) {
+        console.pending[console.pendingSize++] = *data++;
+        --size;
+        if (CompleteLength(console.pending, console.pendingSize) == console.pendingSize
+            || console.pendingSize == sizeof console.pending) {
+            const std::size_t held = console.pendingSize;
+            console.pendingSize = 0;
+            if (!WriteConsoleUtf8(console.handle, console.pending, held))
+                return false;
+        }
+    }
+    if (size == 0)
+        return true;
+    const std::size_t complete = CompleteLength(data, size);
+    console.pendingSize = size - complete;
+    for (std::size_t i = 0; i < console.pendingSize; ++i)
+        console.pending[i] = data[complete + i];
+    return WriteConsoleUtf8(console.handle, data, complete);
+}
+
+// What was kept back at the end shows as it is: the program wrote no more.
+void ShowPending()
+{
+    for (Console &console : consoles)
+        if (console.pendingSize > 0) {
+            const std::size_t held = console.pendingSize;
+            console.pendingSize = 0;
+            WriteConsoleUtf8(console.handle, console.pending, held);
+        }
+}
+
+} // namespace
+
+long FdSource::Read(char *buffer, std::size_t size)
+{
+    return _read(fd_, buffer, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
+}
+
+bool FdSink::Write(const char *data, std::size_t size)
+{
+    if (Console *console = ConsoleOf(fd_))
+        return WriteToConsole(*console, data, size);
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    while (size > 0) {
+        DWORD put = 0;
+        const DWORD piece = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
+        if (!WriteFile(handle, data, piece, &put, nullptr))
+            return Failed(GetLastError());
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+void PrepareStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        _setmode(fd, _O_BINARY);
+    for (int fd = 1; fd <= 2; ++fd) {
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+        DWORD mode = 0;
+        if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
+            consoles[fd].handle = handle;
+    }
+    std::atexit(ShowPending);
+}
+
+} // namespace onecid::cli

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts or ends the wineserver of the Wine tests, in the prefix named by WINEPREFIX.
+#   prefix.sh start|stop WINESERVER WINEBOOT
+# start creates the prefix on its first use and boots it, so that the Windows services run before
+# the first test starts a program; stop ends the server and every Wine process of the prefix.
+set -euo pipefail
+
+action=$1 wineserver=$2 wineboot=$3
+: "${WINEPREFIX:?WINEPREFIX must name the prefix}"
+
+case $action in
+start)
+    mkdir -p "$WINEPREFIX"
+    # A server left over from an interrupted run would keep its old state.
+    "$wineserver" -k 2>/dev/null || true
+    # The server and the services outlive this script: none of them may hold ctest's output pipe
+    # open, or ctest would wait for them.
+    log=$WINEPREFIX/../prefix.log
+    "$wineserver" -p </dev/null >"$log" 2>&1
+    if [ -f "$WINEPREFIX/system.reg" ]; then
+        "$wineboot" </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    else
+        echo "Creating the Wine prefix $WINEPREFIX" >&2
+        "$wineboot" --init </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    fi
+    ;;
+stop)
+    "$wineserver" -k 2>/dev/null || true
+    # Until the server has gone, the prefix's registry may not be written yet.
+    "$wineserver" -w
+    ;;
+*)
+    echo "usage: $0 start|stop WINESERVER WINEBOOT" >&2
+    exit 2
+    ;;
+esac
