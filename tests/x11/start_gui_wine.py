@@ -10,7 +10,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import App, XSession, make_home  # noqa: E402
+from xsession import CAPTION, App, XSession, ere_escape, make_home  # noqa: E402
 
 
 def main():
@@ -20,7 +20,11 @@ def main():
         make_home(home)
         app = App(session, exe, home, home, launcher=('wine',), extra_env=wine_env)
         try:
-            window = app.window()
+            # By caption alone: wine may start a 64-bit program as a process of its own.
+            windows = session.windows('--name', '^' + ere_escape(CAPTION) + '$')
+            if len(windows) != 1:
+                raise RuntimeError(f'{len(windows)} windows')
+            window = windows[0]
             session.activate(window)
             session.key('alt+F4')
             status, errors = app.wait()
