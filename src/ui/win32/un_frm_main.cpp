@@ -2,7 +2,9 @@
 
 #include "onecid/conversion.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@ const int kLeft = 303, kTop = 147, kClientWidth = 624, kClientHeight = 94;
 // Control ids are the description's indexes from here on, clear of IDOK and IDCANCEL, which the
 // dialog manager sends for Enter and Escape.
 const int kFirstControlId = 100;
+// More characters than a field's view can show (it is 504 pixels wide).
+const std::size_t kMostShown = 1024;
 // The arrow images are square.
 const int kImageSize = 22;
 
@@ -46,19 +50,90 @@ std::wstring ToUtf16(std::string_view text)
     return wide;
 }
 
+// The first `limit` characters of a window's text, or all of it.
+std::wstring Text(HWND window, std::size_t limit = SIZE_MAX)
+{
+    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(std::min(length, limit) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 // The whole text of `from`, converted, replaces the whole text of `to`; `from` stays as it is.
 // The library takes UTF-8, so a character beyond U+FFFF (a UTF-16 surrogate pair) is one character.
 void ConvertInto(HWND from, HWND to, std::size_t (*convert)(std::string_view, char *))
 {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(from)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(from, text.data(), static_cast<int>(text.size()))));
     char result[onecid::kMaxResultSize];
-    const std::size_t size = convert(ToUtf8(text), result);
+    const std::size_t size = convert(ToUtf8(Text(from)), result);
     SetWindowTextW(to, ToUtf16(std::string_view(result, size)).c_str());
 }
 
-// Ctrl+A selects the whole text, which a plain EDIT control does not do everywhere by itself.
+// Draws a run of text at x, highlighted or not; returns the x where the next run starts.
+int DrawRun(HDC dc, int x, int y, std::wstring_view run, bool highlighted)
+{
+    if (run.empty())
+        return x;
+    const COLORREF text = GetTextColor(dc), background = GetBkColor(dc);
+    const int mode = GetBkMode(dc);
+    if (highlighted) {
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        SetBkMode(dc, OPAQUE);
+    }
+    TextOutW(dc, x, y, run.data(), static_cast<int>(run.size()));
+    SIZE size {};
+    GetTextExtentPoint32W(dc, run.data(), static_cast<int>(run.size()), &size);
+    SetTextColor(dc, text);
+    SetBkColor(dc, background);
+    SetBkMode(dc, mode);
+    return x + size.cx;
+}
+
+// Paints only the characters of a field that are in view, as the control would show them. The
+// EDIT control itself lays out and draws its whole line on every repaint, which takes seconds for
+// a text of megabytes (under Wine, after each focus change and keystroke).
+void PaintField(HWND edit)
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(edit, &paint);
+    RECT client;
+    GetClientRect(edit, &client);
+    // The parent's answer sets the colours and gives the background, as for the control itself.
+    FillRect(dc, &client,
+        reinterpret_cast<HBRUSH>(SendMessageW(GetParent(edit), WM_CTLCOLOREDIT,
+            reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit))));
+    RECT format;
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    IntersectClipRect(dc, format.left, format.top, format.right, format.bottom);
+    const HGDIOBJ font
+        = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    // A single-line field answers with its first visible character.
+    const auto first = static_cast<std::size_t>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const std::wstring text = Text(edit, first + kMostShown);
+    if (first < text.size()) {
+        DWORD start = 0, end = 0;
+        SendMessageW(
+            edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        // As the control does, the selection shows only while the field has the focus.
+        if (GetFocus() != edit)
+            start = end = 0;
+        const std::wstring_view shown = std::wstring_view(text).substr(first);
+        const std::size_t from = std::clamp<std::size_t>(start, first, text.size()) - first;
+        const std::size_t to = std::clamp<std::size_t>(end, first, text.size()) - first;
+        // The first visible character starts the formatting rectangle; asking the control where it
+        // is would make it lay out the whole line.
+        const int y = format.top;
+        int x = DrawRun(dc, format.left, y, shown.substr(0, from), false);
+        x = DrawRun(dc, x, y, shown.substr(from, to - from), true);
+        DrawRun(dc, x, y, shown.substr(to), false);
+    }
+    SelectObject(dc, font);
+    EndPaint(edit, &paint);
+}
+
+// Ctrl+A selects the whole text, which a plain EDIT control does not do everywhere by itself; the
+// text is painted a view at a time.
 LRESULT CALLBACK EditProc(
     HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
 {
@@ -69,6 +144,9 @@ LRESULT CALLBACK EditProc(
             return 0;
         }
         break;
+    case WM_PAINT:
+        PaintField(edit);
+        return 0;
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, EditProc, id);
         break;
