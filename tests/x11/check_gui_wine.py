@@ -13,14 +13,14 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import STEP_TIMEOUT, App, XSession, make_home, wait_until  # noqa: E402
+from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
+                           SAMPLE_GUID, SAMPLE_ID, Window, check, check_actions, files_under,
+                           run_cases, two_copies)
+from xsession import STEP_TIMEOUT, App, wait_until  # noqa: E402
 
-SAMPLE_GUID = 'a8370030-4881-94cd-11d9-f4f79f2cc0e1'
-SAMPLE_ID = '11d9f4f79f2cc0e194cd4881a8370030'
 # A character beyond U+FFFF is one character (a surrogate pair in the window, four bytes in UTF-8).
 WIDE_GUID = '\U0001F600' + SAMPLE_GUID[1:]
 WIDE_ID = SAMPLE_ID[:24] + '\U0001F600' + SAMPLE_ID[25:]
@@ -28,32 +28,14 @@ WIDE_ID = SAMPLE_ID[:24] + '\U0001F600' + SAMPLE_ID[25:]
 # The window's description: its children in creation order, which is the tab order's Z-order.
 # (class, (left, top, width, height), tab stop, text or accessible name)
 CONTROLS = [
-    ('Static', (8, 16, 54, 18), False, 'GUID 1C'),
-    ('Static', (8, 48, 37, 18), False, 'GUID '),
-    ('Edit', (80, 16, 504, 23), True, ''),
-    ('Edit', (80, 48, 504, 23), True, SAMPLE_GUID),
-    ('Button', (592, 48, 27, 25), True, 'GUID to internal identifier'),
-    ('Button', (592, 16, 27, 25), True, 'Internal identifier to GUID'),
+    ('Static', LABEL1, False, 'GUID 1C'),
+    ('Static', LABEL2, False, 'GUID '),
+    ('Edit', EDT_GUIDX, True, ''),
+    ('Edit', EDT_GUID, True, SAMPLE_GUID),
+    ('Button', BTN1, True, 'GUID to internal identifier'),
+    ('Button', BTN2, True, 'Internal identifier to GUID'),
 ]
-LABEL1, LABEL2, EDT_GUIDX, EDT_GUID, BTN1, BTN2 = (rect for _, rect, _, _ in CONTROLS)
 EDT_GUIDX_INDEX = 2
-
-failures = []
-
-
-def check(name, got, wanted):
-    if got != wanted:
-        failures.append(f'{name}: got {got!r}, wanted {wanted!r}')
-
-
-def centre(control):
-    left, top, width, height = control
-    return left + width // 2, top + height // 2
-
-
-def files_under(*folders):
-    return {os.path.join(root, name)
-            for folder in folders for root, dirs, files in os.walk(folder) for name in dirs + files}
 
 
 def wine_env():
@@ -61,21 +43,20 @@ def wine_env():
 
 
 class Probe:
-    """probe_window.exe, built once with mingw-w64 and run under Wine on the session's display."""
+    """probe_window.exe, built once with mingw-w64 and run under Wine on a session's display."""
 
-    def __init__(self, session, source, cxx, folder):
-        self.session = session
+    def __init__(self, source, cxx, folder):
         self.exe = os.path.join(folder, 'probe_window.exe')
         subprocess.run([cxx, '-std=c++20', '-O1', '-municode', '-static', '-o', self.exe, source,
                         '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32'], check=True)
 
-    def windows(self):
-        result = subprocess.run(['wine', self.exe], env={**self.session.env, **wine_env()},
+    def windows(self, session):
+        result = subprocess.run(['wine', self.exe], env={**session.env, **wine_env()},
                                 capture_output=True, timeout=STEP_TIMEOUT, check=True)
         return json.loads(result.stdout.decode())
 
-    def window(self):
-        found = self.windows()
+    def window(self, session):
+        found = self.windows(session)
         if len(found) != 1:
             raise RuntimeError(f'{len(found)} converter windows')
         return found[0]
@@ -107,44 +88,17 @@ class Pixels:
         return columns[-1] - columns[0] + 1 if columns else 0
 
 
-class Window:
-    """The converter window of one running copy, driven through the X server."""
+class WineWindow(Window):
+    """The window of one running copy; Home, Shift+End selects a field's text for reading."""
 
     def __init__(self, session, app):
-        self.session, self.app = session, app
-        self.id = app.window()
-
-    def click(self, control):
-        self.session.activate(self.id)
-        self.session.click(self.id, *centre(control))
-
-    def read(self, field):
-        """The whole text of a field, as copying it to the clipboard gives it."""
-        self.click(field)
-        return self.session.clipboard_after('Home', 'shift+End', 'ctrl+c', target='UTF8_STRING')
-
-    def enter(self, field, text):
-        """Replaces the text of a field by typing over the whole of it (Ctrl+A selects it)."""
-        self.click(field)
-        self.session.key('ctrl+a')
-        if text:
-            self.session.type(text)
-        else:
-            self.session.key('Delete')
+        super().__init__(session, app, select_keys=('Home', 'shift+End'), target='UTF8_STRING')
 
     def paste(self, field, text):
         """Replaces the text of a field by pasting over the whole of it."""
         self.click(field)
         self.session.key('ctrl+a')
         self.session.paste(text)
-
-    def close(self):
-        """Closes the window with the window manager's Alt+F4; returns the exit status."""
-        self.session.activate(self.id)
-        self.session.key('alt+F4')
-        status, errors = self.app.wait()
-        check(f'{self.id:#x} messages on stderr', errors, '')
-        return status
 
 
 def check_frame(session, window, probed):
@@ -159,13 +113,7 @@ def check_frame(session, window, probed):
                                                'sizing')},
           {'caption_bar': True, 'sysmenu': True, 'minimize': True, 'maximize': False,
            'sizing': False})
-    # What the window manager offers for the window: minimise and close, but no maximise or resize.
-    actions = set(session.run('xprop', '-id', str(window.id), '_NET_WM_ALLOWED_ACTIONS')
-                  .split('=', 1)[-1].replace(',', ' ').split())
-    offered = {a: f'_NET_WM_ACTION_{a}' in actions
-               for a in ('MINIMIZE', 'CLOSE', 'MAXIMIZE_HORZ', 'MAXIMIZE_VERT', 'RESIZE')}
-    check('actions offered', offered, {'MINIMIZE': True, 'CLOSE': True, 'MAXIMIZE_HORZ': False,
-                                       'MAXIMIZE_VERT': False, 'RESIZE': False})
+    check_actions(session, window)
 
 
 def check_controls(probed):
@@ -198,7 +146,7 @@ def check_pixels(session, window, probed):
         ink = pixels.ink_width(rect if index != 3 else (rect[0] + 2, rect[1] + 2, rect[2] - 4,
                                                         rect[3] - 4))
         # The ink of a text is a few pixels narrower than its advance (bearings, a final blank).
-        check(f'{control["text"]!r}: drawn in the GUI font ({gui} px, bold system font {system} px)',
+        check(f'{control["text"]!r}: in the GUI font ({gui} px; bold system font {system} px)',
               gui - 8 <= ink <= gui, True)
     for name, rect in (('btn1', BTN1), ('btn2', BTN2)):
         inside = pixels.area(rect, inset=3)
@@ -211,11 +159,14 @@ def check_pixels(session, window, probed):
 def check_keyboard(window, probe):
     """Tab order through the dialog manager, Space on a focused button, Enter and Escape inert."""
     window.session.activate(window.id)
-    order = [probe.window()['focus']]
+    def focus():
+        return probe.window(window.session)['focus']
+
+    order = [focus()]
     for _ in range(4):
         window.session.key('Tab')
-        order.append(wait_until(lambda: (f := probe.window()['focus']) != order[-1] and f,
-                                STEP_TIMEOUT, 'the focus to move'))
+        order.append(wait_until(lambda: (f := focus()) != order[-1] and f, STEP_TIMEOUT,
+                                'the focus to move'))
     order.pop(0)
     check('focus after each Tab', order, [3, 4, 5, 2])
     window.session.key('Tab', 'Tab', 'space')  # btn1: the GUID into the upper field
@@ -244,7 +195,7 @@ def check_conversions(window, probe):
     window.click(BTN1)
     # Copying an empty field leaves the clipboard as it was: ask the field for its length instead.
     check('upper field after the up arrow on empty',
-          probe.window()['controls'][EDT_GUIDX_INDEX]['length'], 0)
+          probe.window(window.session)['controls'][EDT_GUIDX_INDEX]['length'], 0)
     window.paste(EDT_GUID, WIDE_GUID)
     window.click(BTN1)
     check('upper field from a GUID with a character beyond U+FFFF', window.read(EDT_GUIDX),
@@ -260,14 +211,18 @@ def check_conversions(window, probe):
     check('upper field from the long paste', window.read(EDT_GUIDX), SAMPLE_ID)
 
 
+def start(session, exe, home, cwd):
+    return App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
+
+
 def one_copy(session, exe, probe, home, cwd):
     """Shown in place, as described, converts, closes with status 0 and leaves no file behind."""
     before = files_under(home, cwd)
     started = time.time()
-    app = App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
+    app = start(session, exe, home, cwd)
     try:
-        window = Window(session, app)
-        probed = probe.window()
+        window = WineWindow(session, app)
+        probed = probe.window(session)
         check_frame(session, window, probed)
         check_controls(probed)
         check_pixels(session, window, probed)
@@ -282,42 +237,15 @@ def one_copy(session, exe, probe, home, cwd):
           sorted(f for f in files_under(drive) if os.lstat(f).st_mtime > started), [])
 
 
-def two_copies(session, exe, probe, home, cwd):
-    """Two copies side by side, in the same home and folder, each converting on its own."""
-    apps = [App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
-            for _ in range(2)]
-    try:
-        first, second = (Window(session, app) for app in apps)
-        check('two windows', (first.id != second.id, len(probe.windows())), (True, 2))
-        # Both open at the same place: move the second below the first, as a person would drag it.
-        session.run('xdotool', 'windowmove', '--sync', str(session.frame(second.id)), '303', '400')
-        first.click(BTN2)
-        second.click(BTN1)
-        check('first copy, lower field after the down arrow on empty', first.read(EDT_GUID), '----')
-        check('second copy, upper field after the up arrow', second.read(EDT_GUIDX), SAMPLE_ID)
-        check('second copy, lower field untouched', second.read(EDT_GUID), SAMPLE_GUID)
-        check('first copy exit status', first.close(), 0)
-        check('second copy exit status', second.close(), 0)
-    finally:
-        for app in apps:
-            app.kill()
-
-
 def main():
     exe, probe_source, cxx = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
-    with XSession() as session, tempfile.TemporaryDirectory(prefix='onecid-probe-') as folder:
-        probe = Probe(session, probe_source, cxx, folder)
-        for case in (one_copy, two_copies):
-            with tempfile.TemporaryDirectory(prefix='onecid-home-') as home, \
-                    tempfile.TemporaryDirectory(prefix='onecid-cwd-') as cwd:
-                make_home(home)
-                try:
-                    case(session, exe, probe, home, cwd)
-                except Exception:  # one broken case should not hide the other's results
-                    failures.append(f'{case.__name__}: {traceback.format_exc()}')
-    for message in failures:
-        print('FAIL:', message)
-    return 1 if failures else 0
+    with tempfile.TemporaryDirectory(prefix='onecid-probe-') as folder:
+        probe = Probe(probe_source, cxx, folder)
+        return run_cases(
+            one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
+            two_copies=lambda session, home, cwd: two_copies(
+                session, lambda: start(session, exe, home, cwd),
+                lambda app: WineWindow(session, app)))
 
 
 if __name__ == '__main__':

@@ -182,7 +182,8 @@ class App:
             env['LSAN_OPTIONS'] += ':print_suppressions=0'
         env.update(extra_env or {})
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([*launcher, exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*launcher, exe], cwd=cwd, env=env,
+                                        stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def window(self):
