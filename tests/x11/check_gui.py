@@ -11,12 +11,12 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, SAMPLE_GUID, SAMPLE_ID,  # noqa: E402
                            Window, check, check_actions, files_under, run_cases, two_copies)
-from xsession import App  # noqa: E402
+from xsession import App, retrying  # noqa: E402
 
 
 def check_placement(session, window):
-    frame = session.info(session.frame(window.id))
-    client = session.info(window.id)
+    frame, client = retrying(lambda: (session.info(session.frame(window.id)),
+                                      session.info(window.id)))
     check('frame position',
           (int(frame['Absolute upper-left X']), int(frame['Absolute upper-left Y'])), (303, 147))
     check('client area', (int(client['Width']), int(client['Height'])), (624, 94))

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
                            SAMPLE_GUID, SAMPLE_ID, Window, check, check_actions, files_under,
                            run_cases, two_copies)
-from xsession import STEP_TIMEOUT, App, wait_until  # noqa: E402
+from xsession import STEP_TIMEOUT, App, retrying, wait_until  # noqa: E402
 
 # A character beyond U+FFFF is one character (a surrogate pair in the window, four bytes in UTF-8).
 WIDE_GUID = '\U0001F600' + SAMPLE_GUID[1:]
@@ -103,7 +103,7 @@ class WineWindow(Window):
 
 def check_frame(session, window, probed):
     """Placed and framed as the description says, seen from Windows and from the X server."""
-    client = session.info(window.id)
+    client = retrying(lambda: session.info(window.id))
     check('frame position (Windows)', tuple(probed['frame'][:2]), (303, 147))
     check('client area (X)', (int(client['Width']), int(client['Height'])), (624, 94))
     check('client area (Windows)', tuple(probed['client'][2:]), (624, 94))

@@ -1,11 +1,12 @@
 // Looks at the converter windows from outside, as Spy++ or a screen reader would: prints, as
-// JSON on standard output, each top-level window of class TForm1 with its frame, client area and
-// focused control, and its child controls in Z-order (the dialog manager's tab order) with their
-// geometry, styles, texts and their sizes in pixels, length limits and accessible names. Wine draws
-// child controls inside the top-level X window, so the X server cannot show them.
+// JSON on standard output, each top-level window of class TForm1 with its frame, client area,
+// focused control and whether it is the active one, and its child controls in Z-order (the dialog
+// manager's tab order) with their geometry, styles, texts and their sizes in pixels, length limits
+// and accessible names. Wine draws child controls inside the top-level X window, so the X server
+// cannot show them.
 //   probe_window.exe
 #include <windows.h>
-// After windows.h, which they need.
+// The headers below windows.h need it first.
 #include <cstdio>
 #include <oleacc.h>
 #include <string>
@@ -163,9 +164,9 @@ std::string Window(HWND window)
         + ", \"client\": " + Rect(origin.x, origin.y, client.right, client.bottom)
         + ", \"caption_bar\": " + Bool((style & WS_CAPTION) == WS_CAPTION) + ", \"sysmenu\": "
         + Bool(style & WS_SYSMENU) + ", \"minimize\": " + Bool(style & WS_MINIMIZEBOX)
-        + ", \"maximize\": " + Bool(style & WS_MAXIMIZEBOX)
-        + ", \"sizing\": " + Bool(style & WS_THICKFRAME) + ", \"focus\": " + std::to_string(focus)
-        + ",\n  \"controls\": [\n    " + controls + "]}";
+        + ", \"maximize\": " + Bool(style & WS_MAXIMIZEBOX) + ", \"sizing\": "
+        + Bool(style & WS_THICKFRAME) + ", \"focus\": " + std::to_string(focus) + ", \"active\": "
+        + Bool(GetForegroundWindow() == window) + ",\n  \"controls\": [\n    " + controls + "]}";
 }
 
 BOOL CALLBACK Collect(HWND window, LPARAM windows)

@@ -5,7 +5,7 @@ import os
 import tempfile
 import traceback
 
-from xsession import XSession, make_home
+from xsession import XSession, make_home, retrying
 
 SAMPLE_GUID = 'a8370030-4881-94cd-11d9-f4f79f2cc0e1'
 SAMPLE_ID = '11d9f4f79f2cc0e194cd4881a8370030'
@@ -90,7 +90,8 @@ def two_copies(session, start, window):
         first, second = (window(app) for app in apps)
         check('two windows', first.id != second.id, True)
         # Both open at the same place: move the second below the first, as a person would drag it.
-        session.run('xdotool', 'windowmove', '--sync', str(session.frame(second.id)), '303', '400')
+        frame = retrying(lambda: session.frame(second.id))
+        session.run('xdotool', 'windowmove', '--sync', str(frame), '303', '400')
         first.click(BTN2)
         second.click(BTN1)
         check('first copy, lower field after the down arrow on empty', first.read(EDT_GUID), '----')

@@ -27,6 +27,20 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.02)
 
 
+def retrying(action, timeout=STEP_TIMEOUT):
+    """Runs action until it does not fail for a window that went away while an X client looked
+    at it (a window manager reframing, a program's short-lived windows); returns its result."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return action()
+        except RuntimeError as error:
+            gone = any(e in str(error) for e in ('BadWindow', 'BadDrawable', 'No such window'))
+            if not gone or time.monotonic() > deadline:
+                raise
+        time.sleep(0.05)
+
+
 def ere_escape(text):
     """text as a POSIX extended regular expression that matches only itself."""
     return re.sub(r'([][.^$*+?(){}|\\])', r'\\\1', text)
@@ -95,8 +109,8 @@ class XSession:
 
     def windows(self, *criteria, timeout=START_TIMEOUT):
         """Ids of the mapped windows that match all of the xdotool search criteria; waits for one."""
-        output = self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', *criteria,
-                          timeout=timeout)
+        output = retrying(lambda: self.run('xdotool', 'search', '--sync', '--all',
+                                           '--onlyvisible', *criteria, timeout=timeout))
         return [int(line) for line in output.split()]
 
     def info(self, window):
