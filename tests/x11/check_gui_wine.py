@@ -17,9 +17,10 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
-                           SAMPLE_GUID, SAMPLE_ID, Window, check, check_actions, files_under,
+                           SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions, files_under,
                            run_cases, two_copies)
-from xsession import STEP_TIMEOUT, App, retrying, wait_until  # noqa: E402
+from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
+                      wait_until)
 
 # A character beyond U+FFFF is one character (a surrogate pair in the window, four bytes in UTF-8).
 WIDE_GUID = '\U0001F600' + SAMPLE_GUID[1:]
@@ -93,6 +94,14 @@ class WineWindow(Window):
 
     def __init__(self, session, app):
         super().__init__(session, app, select_keys=('Home', 'shift+End'), target='UTF8_STRING')
+
+    def click(self, control):
+        # Wine takes the X input focus itself a moment after the window manager activates the
+        # window; keys pressed before then would go nowhere.
+        self.session.activate(self.id)
+        wait_until(lambda: self.session.run('xdotool', 'getwindowfocus').strip() == str(self.id),
+                   STEP_TIMEOUT, 'the input focus')
+        self.session.click(self.id, *centre(control))
 
     def paste(self, field, text):
         """Replaces the text of a field by pasting over the whole of it."""
@@ -241,6 +250,7 @@ def main():
     exe, probe_source, cxx = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     with tempfile.TemporaryDirectory(prefix='onecid-probe-') as folder:
         probe = Probe(probe_source, cxx, folder)
+        wait_for_wine_desktop_end()
         return run_cases(
             one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
             two_copies=lambda session, home, cwd: two_copies(

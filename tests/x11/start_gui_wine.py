@@ -10,12 +10,14 @@ import tempfile
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import CAPTION, App, XSession, ere_escape, make_home  # noqa: E402
+from xsession import (CAPTION, App, XSession, ere_escape, make_home,  # noqa: E402
+                      wait_for_wine_desktop_end)
 
 
 def main():
     exe = os.path.abspath(sys.argv[1])
     wine_env = {k: v for k, v in os.environ.items() if k.startswith('WINE')}
+    wait_for_wine_desktop_end()
     with XSession() as session, tempfile.TemporaryDirectory(prefix='onecid-home-') as home:
         make_home(home)
         app = App(session, exe, home, home, launcher=('wine',), extra_env=wine_env)

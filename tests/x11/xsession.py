@@ -11,8 +11,8 @@ import time
 
 CAPTION = 'Конвертация GUID во внутренний идентификатор 1C 8.0'
 # Bounds for waiting on the server, the window manager and the program; generous for a busy machine.
-START_TIMEOUT = 30
-STEP_TIMEOUT = 15
+START_TIMEOUT = 60
+STEP_TIMEOUT = 30
 
 
 def wait_until(predicate, timeout, what):
@@ -170,6 +170,28 @@ class XSession:
                        env=self.env, input=text.encode(), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, timeout=STEP_TIMEOUT)
         self.key('ctrl+v')
+
+
+def wait_for_wine_desktop_end(timeout=START_TIMEOUT):
+    """Waits until no Wine desktop (explorer.exe) of WINEPREFIX runs. The desktop is started by
+    the first program with a window and lives on the X display of that program: a program started
+    on another display before it has ended would get no working window."""
+    prefix = ('WINEPREFIX=' + os.environ['WINEPREFIX']).encode()
+
+    def desktop_ended():
+        for pid in filter(str.isdigit, os.listdir('/proc')):
+            try:
+                with open(f'/proc/{pid}/cmdline', 'rb') as f:
+                    command = f.read()
+                with open(f'/proc/{pid}/environ', 'rb') as f:
+                    environment = f.read().split(b'\0')
+            except OSError:  # gone, or not ours to read
+                continue
+            if b'explorer.exe' in command and prefix in environment:
+                return False
+        return True
+
+    wait_until(desktop_ended, timeout, 'the Wine desktop of another X session to end')
 
 
 def make_home(home):
