@@ -17,8 +17,8 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
-                           SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions, files_under,
-                           run_cases, two_copies)
+                           SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions,
+                           files_under, run_cases, two_copies)
 from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
                       wait_until)
 
