@@ -34,7 +34,9 @@ endforeach()
 # What every test that runs a Windows program under Wine sets (with the fixture wine_prefix of
 # tests/wine): the build tree's own prefix, 64-bit so that it runs both flavours; no debug
 # channels; no Mono, Gecko or menu entries; and a UTF-8 locale, in which Wine reads the command
-# line and file names as the tests write them.
+# line and file names as the tests write them. The prefix's programs share one Windows desktop
+# whatever X display they show on, so a test that opens windows there (and finds them by
+# enumerating the desktop's) takes the RESOURCE_LOCK wine_desktop.
 set(ONECID_WINE_ENV
     WINEPREFIX=${PROJECT_BINARY_DIR}/wine/prefix
     WINEARCH=win64

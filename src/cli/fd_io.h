@@ -17,8 +17,8 @@ private:
     int fd_;
 };
 
-/// Writes a file descriptor with plain write(2), retrying short writes (on Windows WriteFile, or
-/// WriteConsoleW in UTF-16 to a console).
+/// Writes a file descriptor with plain write(2), retrying short writes (on Windows, in
+/// fd_io_windows.cpp: WriteFile, or WriteConsoleW in UTF-16 to a console).
 class FdSink : public ByteSink {
 public:
     explicit FdSink(int fd)
@@ -31,9 +31,8 @@ private:
     int fd_;
 };
 
-/// Puts the standard streams into the state the converter needs: on Windows binary mode, and a
-/// reader that goes away ends the program as SIGPIPE does on Linux; on Linux, larger pipe buffers
-/// and no SIGPIPE, so a closed output is a write error like any other.
+/// Puts the standard streams into the state the converter needs: binary mode on Windows; on
+/// Linux, larger pipe buffers and no SIGPIPE, so a closed output is a write error like any other.
 void PrepareStandardStreams();
 
 } // namespace onecid::cli

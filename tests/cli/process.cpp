@@ -61,6 +61,9 @@ ProcessResult Run(const std::string &program, const std::vector<std::string> &ar
     ProcessResult result;
     std::size_t written = 0;
     int inFd = in[1];
+    // A blocking write of the rest could wait for the program while the program waits for us
+    // to read its output: write what the pipe takes, and read in between.
+    fcntl(inFd, F_SETFL, fcntl(inFd, F_GETFL) | O_NONBLOCK);
     if (stdinPath || input.empty()) {
         close(inFd);
         inFd = -1;
@@ -75,7 +78,7 @@ ProcessResult Run(const std::string &program, const std::vector<std::string> &ar
             const ssize_t n = write(inFd, input.data() + written, input.size() - written);
             if (n > 0)
                 written += static_cast<std::size_t>(n);
-            if (n < 0 || written == input.size()) {
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
                 close(inFd);
                 inFd = -1;
             }

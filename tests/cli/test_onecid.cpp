@@ -134,6 +134,20 @@ INSTANTIATE_TEST_SUITE_P(OutputForms, Onecid,
         Case { "LastCaseWins", { "--upper", "--lower" }, GU + "\n", I + "\n" }),
     CaseName);
 
+// The same bytes on every system: arguments beyond any ANSI code page, line ends, Ctrl-Z.
+INSTANTIATE_TEST_SUITE_P(Bytes, Onecid,
+    testing::Values(Case { "NonAsciiArgumentsKept", { "Жук", "中文😀" }, "", "Жук\n中文😀\n",
+                        "onecid: argument 1: not a recognised identifier: Жук\n"
+                        "onecid: argument 2: not a recognised identifier: 中文😀\n",
+                        1 },
+        Case { "CyrillicLinkArgument", { "e1cib/data/Справочник.Номенклатура?ref=" + I }, "",
+            G + "\n" },
+        Case { "MixedLineEndsKept", {}, G + "\n" + I + "\r\n" + G + "\n",
+            I + "\n" + G + "\r\n" + I + "\n" },
+        Case { "CtrlZIsNoEnd", {}, "\x1a\n" + G + "\n", "\x1a\n" + I + "\n",
+            NotRecognised(1, "\\x1A"), 1 }),
+    CaseName);
+
 INSTANTIATE_TEST_SUITE_P(Lines, Onecid,
     testing::Values(Case { "CrLfKept", {}, G + "\r\n" + I + "\r\n", I + "\r\n" + G + "\r\n" },
         Case { "CrLfKeptByInternal", { "-i" }, G + "\r\n", I + "\r\n" },
@@ -149,20 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, Onecid,
         Case { "NonAsciiShown", {}, "жёлтый\n", "жёлтый\n", NotRecognised(1, "жёлтый"), 1 },
         Case { "ReportCutTo80Characters", {}, std::string(200, 'z') + "\n",
             std::string(200, 'z') + "\n", NotRecognised(1, std::string(80, 'z')), 1 }),
-    CaseName);
-
-// The same bytes on every system: arguments beyond any ANSI code page, line ends, Ctrl-Z.
-INSTANTIATE_TEST_SUITE_P(Bytes, Onecid,
-    testing::Values(Case { "NonAsciiArgumentsKept", { "Жук", "中文😀" }, "", "Жук\n中文😀\n",
-                        "onecid: argument 1: not a recognised identifier: Жук\n"
-                        "onecid: argument 2: not a recognised identifier: 中文😀\n",
-                        1 },
-        Case { "CyrillicLinkArgument", { "e1cib/data/Справочник.Номенклатура?ref=" + I }, "",
-            G + "\n" },
-        Case { "MixedLineEndsKept", {}, G + "\n" + I + "\r\n" + G + "\n",
-            I + "\n" + G + "\r\n" + I + "\n" },
-        Case { "CtrlZIsNoEnd", {}, "\x1a\n" + G + "\n", "\x1a\n" + I + "\n",
-            NotRecognised(1, "\\x1A"), 1 }),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(InText, Onecid,

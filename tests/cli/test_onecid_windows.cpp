@@ -2,9 +2,12 @@
 // and a real terminal.
 #include "process.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -47,10 +50,12 @@ TEST(OnecidWindows, FullDeviceIsAWriteError)
     }
 }
 
-ProcessResult RunInTerminal(const std::string &arg)
+// Runs onecid.exe in a terminal: its console is that terminal. shellWords follow the program in
+// a shell command line (arguments, redirections).
+ProcessResult RunInTerminal(const std::string &shellWords)
 {
     return RunProcess("/usr/bin/script",
-        { "-qec", "\"" + kRunner + "\" \"" + kExe + "\" " + arg, "/dev/null" }, "");
+        { "-qec", "\"" + kRunner + "\" \"" + kExe + "\" " + shellWords, "/dev/null" }, "");
 }
 
 // On a console the text goes out as UTF-16, which Wine's console shows on the terminal in UTF-8.
@@ -68,6 +73,22 @@ TEST(OnecidWindows, ConsoleShowsUnicode)
     const ProcessResult help = RunInTerminal("--help");
     EXPECT_NE(help.out.find("usage: onecid [OPTION]... [ID]..."), std::string::npos) << help.out;
     EXPECT_EQ(help.status, 0);
+}
+
+TEST(OnecidWindows, ConsoleKeepsCharactersCutBetweenWrites)
+{
+    // Longer than the output buffer, so one write ends inside a character and the next goes on.
+    const std::string path
+        = testing::TempDir() + "onecid_console_line_" + std::to_string(getpid()) + ".txt";
+    std::string line = "x";
+    for (int i = 0; i < 200000; ++i)
+        line += "ж";
+    std::ofstream(path, std::ios::binary) << line << "\n";
+    const ProcessResult result = RunInTerminal("<" + path + " 2>/dev/null");
+    std::remove(path.c_str());
+    EXPECT_NE(result.out.find("жжж"), std::string::npos);
+    EXPECT_EQ(result.out.find("\xEF\xBF\xBD"), std::string::npos)
+        << "U+FFFD shown for a cut character";
 }
 
 } // namespace
