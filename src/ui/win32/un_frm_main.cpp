@@ -228,7 +228,7 @@ void TForm1::CreateControls()
             SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
             SetWindowSubclass(child, EditProc, 0, 0);
         }
-        if (control.image) {
+        if (control.image && image != std::end(images)) {
             // An image list of 32-bit images draws with their alpha channel, as a bitmap set with
             // BM_SETIMAGE is not drawn everywhere; BS_BITMAP keeps the caption from being shown.
             *image = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32, 1, 0);

@@ -53,6 +53,6 @@ private:
     HWND Label2 = nullptr;
     /// The control that had the focus when the window was last deactivated.
     HWND focused = nullptr;
-    /// The buttons' images, released with the window.
+    /// The image buttons' images, in the description's order, released with the window.
     HIMAGELIST images[2] = {};
 };
