@@ -167,17 +167,25 @@ def check_pixels(session, window, probed):
 
 def check_keyboard(window, probe):
     """Tab order through the dialog manager, Space on a focused button, Enter and Escape inert."""
-    window.session.activate(window.id)
     def focus():
         return probe.window(window.session)['focus']
 
-    order = [focus()]
-    for _ in range(4):
+    def focus_becomes(index):
+        """index once the focus is there, or where it is after waiting for it."""
+        try:
+            return wait_until(lambda: focus() == index and index, STEP_TIMEOUT / 3, 'the focus')
+        except TimeoutError:
+            return focus()
+
+    # Keys go to the active window, which Wine makes the Windows one a moment after the X one.
+    window.session.activate(window.id)
+    wait_until(lambda: probe.window(window.session)['active'], STEP_TIMEOUT, 'the window active')
+    check('focus when the window is active again', focus_becomes(EDT_GUIDX_INDEX), EDT_GUIDX_INDEX)
+    order = []
+    for index in (3, 4, 5, EDT_GUIDX_INDEX):
         window.session.key('Tab')
-        order.append(wait_until(lambda: (f := focus()) != order[-1] and f, STEP_TIMEOUT,
-                                'the focus to move'))
-    order.pop(0)
-    check('focus after each Tab', order, [3, 4, 5, 2])
+        order.append(focus_becomes(index))
+    check('focus after each Tab', order, [3, 4, 5, EDT_GUIDX_INDEX])
     window.session.key('Tab', 'Tab', 'space')  # btn1: the GUID into the upper field
     check('upper field after Space on btn1', window.read(EDT_GUIDX), SAMPLE_ID)
     window.enter(EDT_GUIDX, 'x')
@@ -218,6 +226,11 @@ def check_conversions(window, probe):
     check('150 000 pasted characters kept', (len(got), got == pasted), (len(pasted), True))
     window.click(BTN1)
     check('upper field from the long paste', window.read(EDT_GUIDX), SAMPLE_ID)
+    # The field paints only what is in view: a long text still fills its width.
+    left, top, width, height = EDT_GUID
+    ink = Pixels(window.session, window.id, (624, 94)).ink_width(
+        (left + 2, top + 2, width - 4, height - 4))
+    check('long text shown across the field', ink > width * 3 // 4, True)
 
 
 def start(session, exe, home, cwd):
