@@ -23,10 +23,7 @@ def main():
         app = App(session, exe, home, home, launcher=('wine',), extra_env=wine_env)
         try:
             # By caption alone: wine may start a 64-bit program as a process of its own.
-            windows = session.windows('--name', '^' + ere_escape(CAPTION) + '$')
-            if len(windows) != 1:
-                raise RuntimeError(f'{len(windows)} windows')
-            window = windows[0]
+            window = session.window('--name', '^' + ere_escape(CAPTION) + '$')
             session.activate(window)
             session.key('alt+F4')
             status, errors = app.wait()

@@ -107,6 +107,22 @@ class XSession:
             raise RuntimeError(f'{args} failed ({result.returncode}): {result.stderr.decode()}')
         return result.stdout.decode()
 
+    def window(self, *criteria, timeout=START_TIMEOUT):
+        """The one mapped window that matches all of the xdotool search criteria; waits for it.
+        Wine replaces a window's X window when the window manager takes it over, so that two can
+        be seen for a moment."""
+        found = []
+
+        def one():
+            found[:] = self.windows(*criteria, timeout=timeout)
+            return len(found) == 1
+
+        try:
+            wait_until(one, timeout, 'one window')
+        except TimeoutError:
+            raise RuntimeError(f'{len(found)} windows match {criteria}') from None
+        return found[0]
+
     def windows(self, *criteria, timeout=START_TIMEOUT):
         """Ids of the mapped windows that match all of the xdotool search criteria; waits for one."""
         output = retrying(lambda: self.run('xdotool', 'search', '--sync', '--all',
@@ -224,11 +240,8 @@ class App:
 
     def window(self):
         """The program's window, found by its caption once it is shown."""
-        found = self.session.windows('--pid', str(self.process.pid),
-                                     '--name', '^' + ere_escape(CAPTION) + '$')
-        if len(found) != 1:
-            raise RuntimeError(f'{len(found)} windows of pid {self.process.pid}')
-        return found[0]
+        return self.session.window('--pid', str(self.process.pid),
+                                   '--name', '^' + ere_escape(CAPTION) + '$')
 
     def wait(self, timeout=STEP_TIMEOUT):
         """Waits for the process to end; returns its exit status and what it wrote to stderr."""
