@@ -146,9 +146,20 @@ def check_controls(probed):
     check('initial focus', probed['focus'], EDT_GUIDX_INDEX)
 
 
+def settled(session, window):
+    """A screenshot of the window once two in a row are the same (it has been painted)."""
+    shots = [Pixels(session, window.id, (624, 94))]
+    while len(shots) < 2 or shots[-1].rows != shots[-2].rows:
+        if len(shots) > 50:
+            raise TimeoutError('the window keeps changing')
+        time.sleep(0.1)
+        shots.append(Pixels(session, window.id, (624, 94)))
+    return shots[-1]
+
+
 def check_pixels(session, window, probed):
     """Texts in the default GUI font, not the bold system font; arrows drawn with transparency."""
-    pixels = Pixels(session, window.id, (624, 94))
+    pixels = settled(session, window)
     for index, rect in ((0, LABEL1), (1, LABEL2), (3, EDT_GUID)):
         control = probed['controls'][index]
         gui, system = control['extents']['gui'][0], control['extents']['system'][0]
@@ -228,7 +239,7 @@ def check_conversions(window, probe):
     check('upper field from the long paste', window.read(EDT_GUIDX), SAMPLE_ID)
     # The field paints only what is in view: a long text still fills its width.
     left, top, width, height = EDT_GUID
-    ink = Pixels(window.session, window.id, (624, 94)).ink_width(
+    ink = settled(window.session, window).ink_width(
         (left + 2, top + 2, width - 4, height - 4))
     check('long text shown across the field', ink > width * 3 // 4, True)
 
@@ -244,7 +255,9 @@ def one_copy(session, exe, probe, home, cwd):
     app = start(session, exe, home, cwd)
     try:
         window = WineWindow(session, app)
-        probed = probe.window(session)
+        # Shown is not yet active: Wine gives the window its focus and paints it a moment later.
+        probed = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
+                            'the window active')
         check_frame(session, window, probed)
         check_controls(probed)
         check_pixels(session, window, probed)

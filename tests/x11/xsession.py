@@ -170,11 +170,17 @@ class XSession:
         subprocess.run(['xclip', '-i', '-selection', 'clipboard'], env=self.env,
                        input=sentinel.encode(), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, timeout=STEP_TIMEOUT)
+
+        def holding():
+            return self.run('xclip', '-o', '-selection', 'clipboard',
+                            *(('-t', target) if target else ()), check=False)
+
+        # A program that owned the clipboard before may still be answering for it.
+        wait_until(lambda: holding() == sentinel, STEP_TIMEOUT, 'the clipboard to change hands')
         self.key(*keys)
 
         def copied():
-            text = self.run('xclip', '-o', '-selection', 'clipboard',
-                            *(('-t', target) if target else ()), check=False)
+            text = holding()
             return text if text != sentinel else None
 
         return wait_until(copied, STEP_TIMEOUT, 'the clipboard')
