@@ -47,4 +47,6 @@ set(ONECID_WINE_ENV
 # The command that starts onecid-gui.exe of an unpacked zip under Wine, finds its window, closes
 # it and expects status 0; the zip test appends the program's path. Needed once the cross builds
 # make the window (ONECID_WINDOWS_GUI).
-set(ONECID_WINDOWS_GUI_START_CHECK)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ONECID_WINDOWS_GUI_START_CHECK
+    ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/x11/start_gui_wine.py)

@@ -2,7 +2,9 @@
 """Takes docs/window.png: the converter window, with its frame, after a click on the up arrow.
 
 Usage: docs/screenshot.py PATH_TO_ONECID_GUI [OUTPUT_PNG]
-Runs in a private Xvfb with openbox (tests/x11/xsession.py); needs ImageMagick's import.
+       docs/screenshot.py --wine PATH_TO_ONECID_GUI_EXE [OUTPUT_PNG]   (docs/window-win32.png)
+Runs in a private Xvfb with openbox (tests/x11/xsession.py); needs ImageMagick's import. With
+--wine the Windows program runs under Wine, in the prefix that WINEPREFIX names.
 """
 import os
 import subprocess
@@ -19,11 +21,17 @@ BTN1_CENTRE = (605, 60)  # the up arrow of the GUID row, in the client area
 
 
 def main():
-    exe = os.path.abspath(sys.argv[1])
-    out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, 'window.png'))
+    args = sys.argv[1:]
+    wine = args[:1] == ['--wine']
+    args = args[1:] if wine else args
+    exe = os.path.abspath(args[0])
+    default = 'window-win32.png' if wine else 'window.png'
+    out = os.path.abspath(args[1] if len(args) > 1 else os.path.join(here, default))
+    launcher = ('wine',) if wine else ()
+    wine_env = {k: v for k, v in os.environ.items() if k.startswith('WINE')} if wine else {}
     with XSession() as session, tempfile.TemporaryDirectory() as home:
         make_home(home)
-        app = App(session, exe, home, home)
+        app = App(session, exe, home, home, launcher=launcher, extra_env=wine_env)
         try:
             window = app.window()
             session.activate(window)

@@ -4,15 +4,21 @@
 # with Alt+F4 and waits for the process to end; the programs take turns. Prints the medians of
 # start -> shown, start -> exited and peak RSS for each, and onecid-gui's ratios to each other one.
 #
-# Usage: [ROUNDS=20] bench/gui/startup.sh ONECID_GUI YARDSTICK...
+# Usage: [ROUNDS=20] [LAUNCHER=wine] bench/gui/startup.sh ONECID_GUI YARDSTICK...
 #   e.g. bench/gui/startup.sh build/default/src/app/onecid-gui \
 #            build/default/bench/gui/bench_bare_window build/default/bench/gui/bench_controls_window
+#   or   LAUNCHER=wine WINEPREFIX=$PWD/build/default/wine/prefix bench/gui/startup.sh \
+#            build/default/windows/i686/src/app/onecid-gui.exe \
+#            build/default/bench/gui/bench_bare_window_win32.exe
+# Under Wine one wineserver, started here, serves every round, so that no round pays for starting
+# Wine's services; it is ended at exit.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-    sed -n '7,9s/^# \{0,1\}//p' "$0" >&2
+    sed -n '7,13s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
+read -r -a launcher <<<"${LAUNCHER:-}"
 programs=()
 names=()
 for program in "$@"; do
@@ -24,6 +30,7 @@ timeout=30
 
 work=$(mktemp -d)
 cleanup() {
+    [ "${launcher[0]:-}" = wine ] && wineserver -k 2>/dev/null
     [ -n "${spy:-}" ] && kill "$spy" 2>/dev/null
     [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
@@ -73,7 +80,7 @@ run() {
     local start shown exited window
     start=$(now_ms)
     HOME="$work/home" XDG_RUNTIME_DIR="$work/home/.runtime" \
-        /usr/bin/time -f %M -o "$work/rss" "$1" &
+        /usr/bin/time -f %M -o "$work/rss" "${launcher[@]}" "$1" &
     local pid=$!
     next_change "$timeout" || fail "$1: no window in ${timeout}s"
     window=$(tail -n 1 <<<"$listed")
@@ -97,6 +104,7 @@ median() { # column $1 of file $2
     cut -d' ' -f"$1" "$2" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+[ "${launcher[0]:-}" = wine ] && wineserver -p
 for i in "${!programs[@]}"; do run "${programs[$i]}" warmup; done  # fill the page cache; not counted
 for _ in $(seq "$rounds"); do
     for i in "${!programs[@]}"; do run "${programs[$i]}" "${names[$i]}"; done

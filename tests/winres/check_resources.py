@@ -17,7 +17,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 ENGLISH_US, RUSSIAN = 1033, 1049
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_BITMAP, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 14, 16, 24
 
 # Every resource but the single icons, whose numbers windres chooses.
 EXPECTED = {
@@ -27,6 +27,9 @@ EXPECTED = {
     (RT_MANIFEST, '1', ENGLISH_US),
     (RT_MANIFEST, '1', RUSSIAN),
 }
+
+# The window's arrow images (resources/<name>.bmp), which the Win32 window carries as bitmaps.
+ARROWS = {'ARROW_UP': 'arrow_up.bmp', 'ARROW_DOWN': 'arrow_down.bmp'}
 
 ASM_V1 = '{urn:schemas-microsoft-com:asm.v1}'
 ASM_V3 = '{urn:schemas-microsoft-com:asm.v3}'
@@ -190,9 +193,15 @@ def pe_facts(exe):
     return machine, subsystem, dlls
 
 
-def check_carried(wrestool, exe, icon, version):
+def check_carried(wrestool, exe, icon, version, arrows=False):
     found = listing(wrestool, exe)
-    check({r for r in found if r[0] != RT_ICON} == EXPECTED, f'{exe}: resources {sorted(found)}')
+    expected = EXPECTED | ({(RT_BITMAP, name, ENGLISH_US) for name in ARROWS} if arrows else set())
+    check({r for r in found if r[0] != RT_ICON} == expected, f'{exe}: resources {sorted(found)}')
+    for name, file in ARROWS.items() if arrows else ():
+        with open(os.path.join(os.path.dirname(icon), file), 'rb') as f:
+            # A bitmap resource is the BMP file without its 14-byte file header.
+            check(raw(wrestool, exe, RT_BITMAP, name, ENGLISH_US) == f.read()[14:],
+                  f'{exe}: bitmap {name} differs from {file}')
     check_icons(wrestool, exe, icon)
     check_version(raw(wrestool, exe, RT_VERSION, 1, ENGLISH_US), version)
     for language in (ENGLISH_US, RUSSIAN):
@@ -210,7 +219,7 @@ def check_tiny(rc, icon, version, source, windres, cxx, wrestool):
 
 
 def check_exe(icon, version, wrestool, exe, machine, subsystem):
-    check_carried(tool(wrestool), exe, icon, version)
+    check_carried(tool(wrestool), exe, icon, version, arrows=subsystem == 'gui')
     found_machine, found_subsystem, dlls = pe_facts(exe)
     check(found_machine == MACHINES[machine], f'{exe}: machine {found_machine:#x}, not {machine}')
     check(found_subsystem == SUBSYSTEMS[subsystem],

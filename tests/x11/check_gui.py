@@ -7,83 +7,21 @@ Needs Xvfb, openbox, xdotool, xclip and xwininfo (scripts/setup.sh installs them
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import STEP_TIMEOUT, App, XSession, make_home  # noqa: E402
-
-SAMPLE_GUID = 'a8370030-4881-94cd-11d9-f4f79f2cc0e1'
-SAMPLE_ID = '11d9f4f79f2cc0e194cd4881a8370030'
-
-# Controls by their place in the client area: (left, top, width, height).
-EDT_GUIDX = (80, 16, 504, 23)
-EDT_GUID = (80, 48, 504, 23)
-BTN1 = (592, 48, 27, 25)  # up arrow of the GUID row
-BTN2 = (592, 16, 27, 25)  # down arrow of the identifier row
-
-failures = []
-
-
-def check(name, got, wanted):
-    if got != wanted:
-        failures.append(f'{name}: got {got!r}, wanted {wanted!r}')
-
-
-def centre(control):
-    left, top, width, height = control
-    return left + width // 2, top + height // 2
-
-
-def files_under(*folders):
-    return {os.path.join(root, name)
-            for folder in folders for root, dirs, files in os.walk(folder) for name in dirs + files}
-
-
-class Window:
-    """The converter window of one running copy, driven through the X server."""
-
-    def __init__(self, session, app):
-        self.session, self.app = session, app
-        self.id = app.window()
-
-    def click(self, control):
-        self.session.activate(self.id)
-        self.session.click(self.id, *centre(control))
-
-    def read(self, field):
-        """The whole text of a field, as copying it to the clipboard gives it."""
-        self.click(field)
-        return self.session.clipboard_after('ctrl+a', 'ctrl+c')
-
-    def enter(self, field, text):
-        """Replaces the text of a field by typing."""
-        self.click(field)
-        self.session.key('ctrl+a')
-        self.session.type(text)
-
-    def close(self):
-        """Closes the window with the window manager's Alt+F4; returns the exit status."""
-        self.session.activate(self.id)
-        self.session.key('alt+F4')
-        status, errors = self.app.wait()
-        check(f'{self.id:#x} messages on stderr', errors, '')
-        return status
+from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, SAMPLE_GUID, SAMPLE_ID,  # noqa: E402
+                           Window, check, check_actions, files_under, run_cases, two_copies)
+from xsession import STEP_TIMEOUT, App, retrying  # noqa: E402
 
 
 def check_placement(session, window):
-    frame = session.info(session.frame(window.id))
-    client = session.info(window.id)
+    frame, client = retrying(lambda: (session.info(session.frame(window.id)),
+                                      session.info(window.id)))
     check('frame position',
           (int(frame['Absolute upper-left X']), int(frame['Absolute upper-left Y'])), (303, 147))
     check('client area', (int(client['Width']), int(client['Height'])), (624, 94))
-    # What the window manager offers for the window: minimise and close, but no maximise or resize.
-    actions = set(session.run('xprop', '-id', str(window.id), '_NET_WM_ALLOWED_ACTIONS')
-                  .split('=', 1)[-1].replace(',', ' ').split())
-    offered = {a: f'_NET_WM_ACTION_{a}' in actions
-               for a in ('MINIMIZE', 'CLOSE', 'MAXIMIZE_HORZ', 'MAXIMIZE_VERT', 'RESIZE')}
-    check('actions offered', offered, {'MINIMIZE': True, 'CLOSE': True, 'MAXIMIZE_HORZ': False,
-                                       'MAXIMIZE_VERT': False, 'RESIZE': False})
+    check_actions(session, window)
 
 
 def one_copy(session, exe, home, cwd):
@@ -103,26 +41,6 @@ def one_copy(session, exe, home, cwd):
     finally:
         app.kill()
     check('files left in home or working folder', sorted(files_under(home, cwd) - before), [])
-
-
-def two_copies(session, exe, home, cwd):
-    """Two copies side by side, in the same home and folder, each converting on its own."""
-    apps = [App(session, exe, home, cwd) for _ in range(2)]
-    try:
-        first, second = (Window(session, app) for app in apps)
-        check('two windows', first.id != second.id, True)
-        # Both open at the same place: move the second below the first, as a person would drag it.
-        session.run('xdotool', 'windowmove', '--sync', str(session.frame(second.id)), '303', '400')
-        first.click(BTN2)
-        second.click(BTN1)
-        check('first copy, lower field after the down arrow on empty', first.read(EDT_GUID), '----')
-        check('second copy, upper field after the up arrow', second.read(EDT_GUIDX), SAMPLE_ID)
-        check('second copy, lower field untouched', second.read(EDT_GUID), SAMPLE_GUID)
-        check('first copy exit status', first.close(), 0)
-        check('second copy exit status', second.close(), 0)
-    finally:
-        for app in apps:
-            app.kill()
 
 
 def huge_paste(session, exe, home, cwd):
@@ -152,18 +70,12 @@ def huge_paste(session, exe, home, cwd):
 
 def main():
     exe = os.path.abspath(sys.argv[1])
-    with XSession() as session:
-        for case in (one_copy, two_copies, huge_paste):
-            with tempfile.TemporaryDirectory(prefix='onecid-home-') as home, \
-                    tempfile.TemporaryDirectory(prefix='onecid-cwd-') as cwd:
-                make_home(home)
-                try:
-                    case(session, exe, home, cwd)
-                except Exception as error:  # one broken case should not hide the other's results
-                    failures.append(f'{case.__name__}: {error!r}')
-    for message in failures:
-        print('FAIL:', message)
-    return 1 if failures else 0
+
+    return run_cases(
+        one_copy=lambda session, home, cwd: one_copy(session, exe, home, cwd),
+        two_copies=lambda session, home, cwd: two_copies(
+            session, lambda: App(session, exe, home, cwd), lambda app: Window(session, app)),
+        huge_paste=lambda session, home, cwd: huge_paste(session, exe, home, cwd))
 
 
 if __name__ == '__main__':

@@ -11,8 +11,8 @@ import time
 
 CAPTION = 'Конвертация GUID во внутренний идентификатор 1C 8.0'
 # Bounds for waiting on the server, the window manager and the program; generous for a busy machine.
-START_TIMEOUT = 30
-STEP_TIMEOUT = 15
+START_TIMEOUT = 60
+STEP_TIMEOUT = 30
 
 
 def wait_until(predicate, timeout, what):
@@ -27,6 +27,20 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.02)
 
 
+def retrying(action, timeout=STEP_TIMEOUT):
+    """Runs action until it does not fail for a window that went away while an X client looked
+    at it (a window manager reframing, a program's short-lived windows); returns its result."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return action()
+        except RuntimeError as error:
+            gone = any(e in str(error) for e in ('BadWindow', 'BadDrawable', 'No such window'))
+            if not gone or time.monotonic() > deadline:
+                raise
+        time.sleep(0.05)
+
+
 def ere_escape(text):
     """text as a POSIX extended regular expression that matches only itself."""
     return re.sub(r'([][.^$*+?(){}|\\])', r'\\\1', text)
@@ -37,6 +51,7 @@ class XSession:
 
     def __init__(self, screen='1280x1024x24'):
         self.screen = screen
+        self.pointer = None  # where click() last put the pointer
 
     def __enter__(self):
         self.tmp = tempfile.TemporaryDirectory(prefix='onecid-x11-')
@@ -92,10 +107,26 @@ class XSession:
             raise RuntimeError(f'{args} failed ({result.returncode}): {result.stderr.decode()}')
         return result.stdout.decode()
 
+    def window(self, *criteria, timeout=START_TIMEOUT):
+        """The one mapped window that matches all of the xdotool search criteria; waits for it.
+        Wine replaces a window's X window when the window manager takes it over, so that two can
+        be seen for a moment."""
+        found = []
+
+        def one():
+            found[:] = self.windows(*criteria, timeout=timeout)
+            return len(found) == 1
+
+        try:
+            wait_until(one, timeout, 'one window')
+        except TimeoutError:
+            raise RuntimeError(f'{len(found)} windows match {criteria}') from None
+        return found[0]
+
     def windows(self, *criteria, timeout=START_TIMEOUT):
         """Ids of the mapped windows that match all of the xdotool search criteria; waits for one."""
-        output = self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', *criteria,
-                          timeout=timeout)
+        output = retrying(lambda: self.run('xdotool', 'search', '--sync', '--all',
+                                           '--onlyvisible', *criteria, timeout=timeout))
         return [int(line) for line in output.split()]
 
     def info(self, window):
@@ -115,8 +146,11 @@ class XSession:
 
     def click(self, window, x, y):
         """Moves the pointer to (x, y) in the window's client area and clicks there."""
-        self.run('xdotool', 'mousemove', '--window', str(window), '--sync', str(x), str(y),
+        # --sync waits for the pointer to move, which it does not when it is there already.
+        sync = () if self.pointer == (window, x, y) else ('--sync',)
+        self.run('xdotool', 'mousemove', '--window', str(window), *sync, str(x), str(y),
                  'click', '1')
+        self.pointer = (window, x, y)
 
     def activate(self, window):
         """Makes the window the active one, as a click on its title bar would."""
@@ -128,20 +162,58 @@ class XSession:
     def type(self, text):
         self.run('xdotool', 'type', '--delay', '10', text)
 
-    def clipboard_after(self, *keys):
-        """Presses keys that copy into the clipboard and returns what the clipboard then holds."""
+    def clipboard_after(self, *keys, target=None):
+        """Presses keys that copy into the clipboard and returns what the clipboard then holds
+        (in the given target type, xclip's choice by default)."""
         sentinel = 'onecid-test-clipboard-sentinel'
         # xclip keeps serving the sentinel in the background until the program takes the clipboard.
         subprocess.run(['xclip', '-i', '-selection', 'clipboard'], env=self.env,
                        input=sentinel.encode(), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, timeout=STEP_TIMEOUT)
+
+        def holding():
+            return self.run('xclip', '-o', '-selection', 'clipboard',
+                            *(('-t', target) if target else ()), check=False)
+
+        # A program that owned the clipboard before may still be answering for it.
+        wait_until(lambda: holding() == sentinel, STEP_TIMEOUT, 'the clipboard to change hands')
         self.key(*keys)
 
         def copied():
-            text = self.run('xclip', '-o', '-selection', 'clipboard', check=False)
+            text = holding()
             return text if text != sentinel else None
 
         return wait_until(copied, STEP_TIMEOUT, 'the clipboard')
+
+    def paste(self, text):
+        """Puts text in the clipboard as UTF-8 and presses Ctrl+V."""
+        # xclip keeps serving it in the background until another client takes the clipboard.
+        subprocess.run(['xclip', '-i', '-selection', 'clipboard', '-t', 'UTF8_STRING'],
+                       env=self.env, input=text.encode(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=STEP_TIMEOUT)
+        self.key('ctrl+v')
+
+
+def wait_for_wine_desktop_end(timeout=START_TIMEOUT):
+    """Waits until no Wine desktop (explorer.exe) of WINEPREFIX runs. The desktop is started by
+    the first program with a window and lives on the X display of that program: a program started
+    on another display before it has ended would get no working window."""
+    prefix = ('WINEPREFIX=' + os.environ['WINEPREFIX']).encode()
+
+    def desktop_ended():
+        for pid in filter(str.isdigit, os.listdir('/proc')):
+            try:
+                with open(f'/proc/{pid}/cmdline', 'rb') as f:
+                    command = f.read()
+                with open(f'/proc/{pid}/environ', 'rb') as f:
+                    environment = f.read().split(b'\0')
+            except OSError:  # gone, or not ours to read
+                continue
+            if b'explorer.exe' in command and prefix in environment:
+                return False
+        return True
+
+    wait_until(desktop_ended, timeout, 'the Wine desktop of another X session to end')
 
 
 def make_home(home):
@@ -151,9 +223,9 @@ def make_home(home):
 
 class App:
     """One onecid-gui process, started with a clean environment in the given home (see make_home)
-    and working folder."""
+    and working folder; through a launcher such as wine, with the variables of env added."""
 
-    def __init__(self, session, exe, home, cwd):
+    def __init__(self, session, exe, home, cwd, launcher=(), extra_env=None):
         self.session = session
         env = dict(session.env, HOME=home, QT_QPA_PLATFORM='xcb',
                    XDG_CONFIG_HOME=os.path.join(home, '.config'),
@@ -166,17 +238,16 @@ class App:
         env.update({k: v for k, v in os.environ.items() if k.endswith('SAN_OPTIONS')})
         if 'LSAN_OPTIONS' in env:
             env['LSAN_OPTIONS'] += ':print_suppressions=0'
+        env.update(extra_env or {})
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*launcher, exe], cwd=cwd, env=env,
+                                        stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def window(self):
         """The program's window, found by its caption once it is shown."""
-        found = self.session.windows('--pid', str(self.process.pid),
-                                     '--name', '^' + ere_escape(CAPTION) + '$')
-        if len(found) != 1:
-            raise RuntimeError(f'{len(found)} windows of pid {self.process.pid}')
-        return found[0]
+        return self.session.window('--pid', str(self.process.pid),
+                                   '--name', '^' + ere_escape(CAPTION) + '$')
 
     def wait(self, timeout=STEP_TIMEOUT):
         """Waits for the process to end; returns its exit status and what it wrote to stderr."""

@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Runs the real Windows onecid-gui.exe under Wine in a private X server and uses it as a person
+would; a small Win32 program (probe_window.cpp) reports what only Windows can see: the child
+controls, which Wine draws inside the top-level X window.
+
+Usage: check_gui_wine.py ONECID_GUI_EXE PROBE_SOURCE MINGW_CXX
+The Wine prefix and its options come from the environment (WINEPREFIX, WINEDEBUG, ...).
+Needs wine, Xvfb, openbox, xdotool, xclip, xwininfo and ImageMagick's import.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
+                           SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions,
+                           files_under, run_cases, two_copies)
+from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
+                      wait_until)
+
+# A character beyond U+FFFF is one character (a surrogate pair in the window, four bytes in UTF-8).
+WIDE_GUID = '\U0001F600' + SAMPLE_GUID[1:]
+WIDE_ID = SAMPLE_ID[:24] + '\U0001F600' + SAMPLE_ID[25:]
+
+# The window's description: its children in creation order, which is the tab order's Z-order.
+# (class, (left, top, width, height), tab stop, text or accessible name)
+CONTROLS = [
+    ('Static', LABEL1, False, 'GUID 1C'),
+    ('Static', LABEL2, False, 'GUID '),
+    ('Edit', EDT_GUIDX, True, ''),
+    ('Edit', EDT_GUID, True, SAMPLE_GUID),
+    ('Button', BTN1, True, 'GUID to internal identifier'),
+    ('Button', BTN2, True, 'Internal identifier to GUID'),
+]
+EDT_GUIDX_INDEX = 2
+
+
+def wine_env():
+    return {k: v for k, v in os.environ.items() if k.startswith('WINE')}
+
+
+class Probe:
+    """probe_window.exe, built once with mingw-w64 and run under Wine on a session's display."""
+
+    def __init__(self, source, cxx, folder):
+        self.exe = os.path.join(folder, 'probe_window.exe')
+        subprocess.run([cxx, '-std=c++20', '-O1', '-municode', '-static', '-o', self.exe, source,
+                        '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32'], check=True)
+
+    def windows(self, session):
+        result = subprocess.run(['wine', self.exe], env={**session.env, **wine_env()},
+                                capture_output=True, timeout=STEP_TIMEOUT, check=True)
+        return json.loads(result.stdout.decode())
+
+    def window(self, session):
+        found = self.windows(session)
+        if len(found) != 1:
+            raise RuntimeError(f'{len(found)} converter windows')
+        return found[0]
+
+
+class Pixels:
+    """A screenshot of a window's client area as rows of (r, g, b)."""
+
+    def __init__(self, session, window, size):
+        width, height = size
+        data = subprocess.run(['import', '-window', str(window), '-depth', '8', 'rgb:-'],
+                              env=session.env, capture_output=True, check=True,
+                              timeout=STEP_TIMEOUT).stdout
+        if len(data) != width * height * 3:
+            raise RuntimeError(f'screenshot of {len(data)} bytes for {width}x{height}')
+        self.rows = [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                      for x in range(width)] for y in range(height)]
+
+    def area(self, rect, inset=0):
+        left, top, width, height = rect
+        return [self.rows[y][x] for y in range(top + inset, top + height - inset)
+                for x in range(left + inset, left + width - inset)]
+
+    def ink_width(self, rect):
+        """Width of the dark pixels (text) inside rect."""
+        left, top, width, height = rect
+        columns = [x for x in range(left, left + width)
+                   if any(sum(self.rows[y][x]) < 384 for y in range(top, top + height))]
+        return columns[-1] - columns[0] + 1 if columns else 0
+
+
+class WineWindow(Window):
+    """The window of one running copy; Home, Shift+End selects a field's text for reading."""
+
+    def __init__(self, session, app):
+        super().__init__(session, app, select_keys=('Home', 'shift+End'), target='UTF8_STRING')
+
+    def click(self, control):
+        # Wine takes the X input focus itself a moment after the window manager activates the
+        # window; keys pressed before then would go nowhere.
+        self.session.activate(self.id)
+        wait_until(lambda: self.session.run('xdotool', 'getwindowfocus').strip() == str(self.id),
+                   STEP_TIMEOUT, 'the input focus')
+        self.session.click(self.id, *centre(control))
+
+    def paste(self, field, text):
+        """Replaces the text of a field by pasting over the whole of it."""
+        self.click(field)
+        self.session.key('ctrl+a')
+        self.session.paste(text)
+
+
+def check_frame(session, window, probed):
+    """Placed and framed as the description says, seen from Windows and from the X server."""
+    client = retrying(lambda: session.info(window.id))
+    check('frame position (Windows)', tuple(probed['frame'][:2]), (303, 147))
+    check('client area (X)', (int(client['Width']), int(client['Height'])), (624, 94))
+    check('client area (Windows)', tuple(probed['client'][2:]), (624, 94))
+    check('client position, Windows and X', tuple(probed['client'][:2]),
+          (int(client['Absolute upper-left X']), int(client['Absolute upper-left Y'])))
+    check('title bar', {k: probed[k] for k in ('caption_bar', 'sysmenu', 'minimize', 'maximize',
+                                               'sizing')},
+          {'caption_bar': True, 'sysmenu': True, 'minimize': True, 'maximize': False,
+           'sizing': False})
+    check_actions(session, window)
+
+
+def check_controls(probed):
+    """The six controls of the description, in its order, with its pixels; fields without limit,
+    buttons that are not the default and carry an image instead of a caption."""
+    controls = probed['controls']
+    check('controls', [(c['class'], tuple(c['rect']), c['tabstop']) for c in controls],
+          [(kind, rect, tabstop) for kind, rect, tabstop, _ in CONTROLS])
+    for (kind, _, _, text), control in zip(CONTROLS, controls):
+        if kind == 'Button':
+            check(f'{text}: accessible name', control['name'], text)
+            check(f'{text}: push button, image only, not the default',
+                  (control['push'], control['bitmap'], control['default']), (True, True, False))
+        else:
+            check(f'{kind} at {control["rect"]}: text', control['text'], text)
+        if kind == 'Edit':
+            # 0x7FFFFFFE is what EM_SETLIMITTEXT 0 gives: as much as memory holds.
+            check(f'field at {control["rect"]}: length limit', control['limit'] >= 0x7FFFFFFE, True)
+            check(f'field at {control["rect"]}: editable single line',
+                  (control['readonly'], control['multiline']), (False, False))
+    check('initial focus', probed['focus'], EDT_GUIDX_INDEX)
+
+
+def settled(session, window):
+    """A screenshot of the window once two in a row are the same (it has been painted)."""
+    shots = [Pixels(session, window.id, (624, 94))]
+    while len(shots) < 2 or shots[-1].rows != shots[-2].rows:
+        if len(shots) > 50:
+            raise TimeoutError('the window keeps changing')
+        time.sleep(0.1)
+        shots.append(Pixels(session, window.id, (624, 94)))
+    return shots[-1]
+
+
+def check_pixels(session, window, probed):
+    """Texts in the default GUI font, not the bold system font; arrows drawn with transparency."""
+    pixels = settled(session, window)
+    for index, rect in ((0, LABEL1), (1, LABEL2), (3, EDT_GUID)):
+        control = probed['controls'][index]
+        gui, system = control['extents']['gui'][0], control['extents']['system'][0]
+        ink = pixels.ink_width(rect if index != 3 else (rect[0] + 2, rect[1] + 2, rect[2] - 4,
+                                                        rect[3] - 4))
+        # The ink of a text is a few pixels narrower than its advance (bearings, a final blank).
+        check(f'{control["text"]!r}: in the GUI font ({gui} px; bold system font {system} px)',
+              gui - 8 <= ink <= gui, True)
+    for name, rect in (('btn1', BTN1), ('btn2', BTN2)):
+        inside = pixels.area(rect, inset=3)
+        # Opaque drawing of the image would show its transparent pixels as black.
+        check(f'{name}: black pixels inside the button', inside.count((0, 0, 0)), 0)
+        check(f'{name}: green arrow pixels', any(g > r + 60 and g > b + 60 for r, g, b in inside),
+              True)
+
+
+def check_keyboard(window, probe):
+    """Tab order through the dialog manager, Space on a focused button, Enter and Escape inert."""
+    def focus():
+        return probe.window(window.session)['focus']
+
+    def focus_becomes(index):
+        """index once the focus is there, or where it is after waiting for it."""
+        try:
+            return wait_until(lambda: focus() == index and index, STEP_TIMEOUT / 3, 'the focus')
+        except TimeoutError:
+            return focus()
+
+    # Keys go to the active window, which Wine makes the Windows one a moment after the X one.
+    window.session.activate(window.id)
+    wait_until(lambda: probe.window(window.session)['active'], STEP_TIMEOUT, 'the window active')
+    check('focus when the window is active again', focus_becomes(EDT_GUIDX_INDEX), EDT_GUIDX_INDEX)
+    order = []
+    for index in (3, 4, 5, EDT_GUIDX_INDEX):
+        window.session.key('Tab')
+        order.append(focus_becomes(index))
+    check('focus after each Tab', order, [3, 4, 5, EDT_GUIDX_INDEX])
+    window.session.key('Tab', 'Tab', 'space')  # btn1: the GUID into the upper field
+    check('upper field after Space on btn1', window.read(EDT_GUIDX), SAMPLE_ID)
+    window.enter(EDT_GUIDX, 'x')
+    window.click(EDT_GUID)
+    window.session.key('Return', 'Escape')
+    window.click(EDT_GUIDX)
+    window.session.key('Return', 'Escape')
+    check('upper field after Enter and Escape', window.read(EDT_GUIDX), 'x')
+    check('lower field after Enter and Escape', window.read(EDT_GUID), SAMPLE_GUID)
+    check('window still open after Enter and Escape', window.app.process.poll(), None)
+
+
+def check_conversions(window, probe):
+    """The rows of the Qt window's real-process test, and those only Windows needs."""
+    window.click(BTN1)
+    check('upper field after the up arrow', window.read(EDT_GUIDX), SAMPLE_ID)
+    check('lower field after the up arrow', window.read(EDT_GUID), SAMPLE_GUID)
+    window.click(BTN1)
+    check('upper field after the up arrow twice', window.read(EDT_GUIDX), SAMPLE_ID)
+    window.enter(EDT_GUIDX, SAMPLE_ID.upper())
+    window.click(BTN2)
+    check('lower field after typing in upper case', window.read(EDT_GUID), SAMPLE_GUID.upper())
+    window.enter(EDT_GUID, '')
+    window.click(BTN1)
+    # Copying an empty field leaves the clipboard as it was: ask the field for its length instead.
+    check('upper field after the up arrow on empty',
+          probe.window(window.session)['controls'][EDT_GUIDX_INDEX]['length'], 0)
+    window.paste(EDT_GUID, WIDE_GUID)
+    window.click(BTN1)
+    check('upper field from a GUID with a character beyond U+FFFF', window.read(EDT_GUIDX),
+          WIDE_ID)
+    window.click(BTN2)
+    check('lower field back from it', window.read(EDT_GUID), WIDE_GUID)
+    # A Win32 EDIT control stops at 32 767 characters unless told otherwise.
+    pasted = SAMPLE_GUID + 'f' * (150_000 - len(SAMPLE_GUID))
+    window.paste(EDT_GUID, pasted)
+    got = window.read(EDT_GUID)
+    check('150 000 pasted characters kept', (len(got), got == pasted), (len(pasted), True))
+    window.click(BTN1)
+    check('upper field from the long paste', window.read(EDT_GUIDX), SAMPLE_ID)
+    # The field paints only what is in view: a long text still fills its width.
+    left, top, width, height = EDT_GUID
+    ink = settled(window.session, window).ink_width(
+        (left + 2, top + 2, width - 4, height - 4))
+    check('long text shown across the field', ink > width * 3 // 4, True)
+
+
+def start(session, exe, home, cwd):
+    return App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
+
+
+def one_copy(session, exe, probe, home, cwd):
+    """Shown in place, as described, converts, closes with status 0 and leaves no file behind."""
+    before = files_under(home, cwd)
+    started = time.time()
+    app = start(session, exe, home, cwd)
+    try:
+        window = WineWindow(session, app)
+        # Shown is not yet active: Wine gives the window its focus and paints it a moment later.
+        probed = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
+                            'the window active')
+        check_frame(session, window, probed)
+        check_controls(probed)
+        check_pixels(session, window, probed)
+        check_keyboard(window, probe)
+        check_conversions(window, probe)
+        check('exit status', window.close(), 0)
+    finally:
+        app.kill()
+    check('files left in home or working folder', sorted(files_under(home, cwd) - before), [])
+    drive = os.path.join(os.environ['WINEPREFIX'], 'drive_c')
+    check('files written in the Wine prefix\'s drive C:',
+          sorted(f for f in files_under(drive) if os.lstat(f).st_mtime > started), [])
+
+
+def main():
+    exe, probe_source, cxx = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    with tempfile.TemporaryDirectory(prefix='onecid-probe-') as folder:
+        probe = Probe(probe_source, cxx, folder)
+        wait_for_wine_desktop_end()
+        return run_cases(
+            one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
+            two_copies=lambda session, home, cwd: two_copies(
+                session, lambda: start(session, exe, home, cwd),
+                lambda app: WineWindow(session, app)))
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,192 @@
+// Looks at the converter windows from outside, as Spy++ or a screen reader would: prints, as
+// JSON on standard output, each top-level window of class TForm1 with its frame, client area,
+// focused control and whether it is the active one, and its child controls in Z-order (the dialog
+// manager's tab order) with their geometry, styles, texts and their sizes in pixels, length limits
+// and accessible names. Wine draws child controls inside the top-level X window, so the X server
+// cannot show them.
+//   probe_window.exe
+#include <windows.h>
+// The headers below windows.h need it first.
+#include <cstdio>
+#include <oleacc.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string Json(const std::wstring &text)
+{
+    std::string out = "\"";
+    const int size = WideCharToMultiByte(
+        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+        nullptr, nullptr);
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The text as the control itself gives it (GetWindowTextW does not ask a window of another
+// process).
+std::wstring Text(HWND window)
+{
+    std::wstring text(
+        static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[256];
+    return std::wstring(name, static_cast<std::size_t>(GetClassNameW(window, name, 256)));
+}
+
+// The name that Microsoft Active Accessibility gives the control to screen readers.
+std::wstring AccessibleName(HWND window)
+{
+    IAccessible *accessible = nullptr;
+    std::wstring name;
+    if (AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+            reinterpret_cast<void **>(&accessible))
+        != S_OK)
+        return L"<no IAccessible>";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR value = nullptr;
+    if (accessible->get_accName(self, &value) == S_OK && value) {
+        name = value;
+        SysFreeString(value);
+    }
+    accessible->Release();
+    return name;
+}
+
+std::string Rect(int left, int top, int width, int height)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "[%d, %d, %d, %d]", left, top, width, height);
+    return text;
+}
+
+std::string Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// The size of text in the default GUI font and in the bold system font, the two a control can have:
+// Wine does not answer WM_GETFONT from another process, so the test compares these with the text's
+// pixels on the screen.
+std::string Extents(const std::wstring &text)
+{
+    std::string json = "{";
+    HDC screen = GetDC(nullptr);
+    for (const auto &[name, font] :
+        { std::pair { "gui", DEFAULT_GUI_FONT }, { "system", SYSTEM_FONT } }) {
+        const HGDIOBJ old = SelectObject(screen, GetStockObject(font));
+        SIZE size {};
+        GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &size);
+        SelectObject(screen, old);
+        json += (json.size() > 1 ? ", \"" : "\"") + std::string(name) + "\": ["
+            + std::to_string(size.cx) + ", " + std::to_string(size.cy) + "]";
+    }
+    ReleaseDC(nullptr, screen);
+    return json + "}";
+}
+
+std::string Control(HWND parent, HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&rect), 2);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    const std::wstring className = ClassName(control);
+    const std::wstring text = Text(control);
+    std::string json = "{\"class\": " + Json(className)
+        + ", \"rect\": " + Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
+        + ", \"visible\": " + Bool(style & WS_VISIBLE) + ", \"tabstop\": "
+        + Bool(style & WS_TABSTOP) + ", \"length\": " + std::to_string(text.size())
+        + ", \"name\": " + Json(AccessibleName(control));
+    if (lstrcmpiW(className.c_str(), L"Edit") == 0) {
+        json += ", \"limit\": " + std::to_string(SendMessageW(control, EM_GETLIMITTEXT, 0, 0))
+            + ", \"readonly\": " + Bool(style & ES_READONLY)
+            + ", \"multiline\": " + Bool(style & ES_MULTILINE);
+    }
+    // Short texts only: a field may hold megabytes.
+    if (text.size() <= 256)
+        json += ", \"text\": " + Json(text) + ", \"extents\": " + Extents(text);
+    if (lstrcmpiW(className.c_str(), L"Button") == 0) {
+        const DWORD type = style & BS_TYPEMASK;
+        json += ", \"push\": " + Bool(type == BS_PUSHBUTTON) + ", \"default\": "
+            + Bool(type == BS_DEFPUSHBUTTON) + ", \"bitmap\": " + Bool(style & BS_BITMAP);
+    }
+    return json + "}";
+}
+
+std::string Window(HWND window)
+{
+    RECT frame;
+    GetWindowRect(window, &frame);
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin {};
+    ClientToScreen(window, &origin);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    DWORD process = 0;
+    GUITHREADINFO thread { sizeof thread, 0, {}, {}, {}, {}, {}, {}, {} };
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, &process), &thread);
+    std::string controls;
+    int focus = -1, index = 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT), ++index) {
+        if (!controls.empty())
+            controls += ",\n    ";
+        controls += Control(window, child);
+        if (child == thread.hwndFocus)
+            focus = index;
+    }
+    return "{\"caption\": " + Json(Text(window)) + ", \"frame\": "
+        + Rect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top)
+        + ", \"client\": " + Rect(origin.x, origin.y, client.right, client.bottom)
+        + ", \"caption_bar\": " + Bool((style & WS_CAPTION) == WS_CAPTION) + ", \"sysmenu\": "
+        + Bool(style & WS_SYSMENU) + ", \"minimize\": " + Bool(style & WS_MINIMIZEBOX)
+        + ", \"maximize\": " + Bool(style & WS_MAXIMIZEBOX) + ", \"sizing\": "
+        + Bool(style & WS_THICKFRAME) + ", \"focus\": " + std::to_string(focus) + ", \"active\": "
+        + Bool(GetForegroundWindow() == window) + ",\n  \"controls\": [\n    " + controls + "]}";
+}
+
+BOOL CALLBACK Collect(HWND window, LPARAM windows)
+{
+    if (ClassName(window) == L"TForm1")
+        reinterpret_cast<std::vector<HWND> *>(windows)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+int wmain()
+{
+    CoInitialize(nullptr);
+    std::vector<HWND> windows;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    std::string json = "[";
+    for (HWND window : windows)
+        json += (json.size() > 1 ? ",\n " : "") + Window(window);
+    std::fputs((json + "]\n").c_str(), stdout);
+    CoUninitialize();
+    return 0;
+}
