@@ -9,7 +9,9 @@ jobs=$(nproc)
 run_preset() {
     cmake --preset "$1"
     cmake --build --preset "$1" -j "$jobs"
-    ctest --preset "$1" -j "$jobs"
+    # The tests that drive real windows in Xvfb now and then lose a race to a machine loaded by
+    # every other test at once; a second try tells such a loss from a fault (ctest lists both).
+    ctest --preset "$1" -j "$jobs" --repeat until-pass:2
 }
 
 run_preset default

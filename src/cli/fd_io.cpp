@@ -1,21 +1,14 @@
+// The standard streams on POSIX systems; fd_io_windows.cpp holds the Windows ones.
 #include "fd_io.h"
 
 #include <cerrno>
-#include <climits>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace onecid::cli {
 
-#ifndef _WIN32
 namespace {
 
 // The reader went away (| head): end at once and quietly, by the signal that ends cat there, so
@@ -33,38 +26,27 @@ void EndAsClosedPipe()
 }
 
 } // namespace
-#endif
 
 long FdSource::Read(char *buffer, std::size_t size)
 {
-#ifdef _WIN32
-    return _read(fd_, buffer, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
-#else
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, size);
         if (got >= 0 || errno != EINTR)
             return static_cast<long>(got);
     }
-#endif
 }
 
 bool FdSink::Write(const char *data, std::size_t size)
 {
     while (size > 0) {
-#ifdef _WIN32
-        const int put = _write(fd_, data, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
-#else
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0 && errno == EINTR)
             continue;
-#endif
         if (put <= 0) {
             if (put == 0)
                 errno = EIO;
-#ifndef _WIN32
             if (errno == EPIPE)
                 EndAsClosedPipe();
-#endif
             return false;
         }
         data += put;
@@ -75,11 +57,6 @@ bool FdSink::Write(const char *data, std::size_t size)
 
 void PrepareStandardStreams()
 {
-#ifdef _WIN32
-    _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-    _setmode(2, _O_BINARY);
-#else
     // A closed output shows as EPIPE at the write, which ends the program as SIGPIPE would.
     std::signal(SIGPIPE, SIG_IGN);
 #if defined(F_SETPIPE_SZ)
@@ -89,7 +66,6 @@ void PrepareStandardStreams()
         if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) && fcntl(fd, F_SETPIPE_SZ, 1 << 20) < 0)
             fcntl(fd, F_SETPIPE_SZ, 256 << 10);
     }
-#endif
 #endif
 }
 

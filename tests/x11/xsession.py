@@ -76,15 +76,28 @@ class XSession:
         # openbox gets a home of its own, so that the program's home shows only the program's files.
         wm_home = os.path.join(self.tmp.name, 'wm-home')
         os.mkdir(wm_home)
-        self.wm = subprocess.Popen(['openbox', '--sm-disable'], env={**self.env, 'HOME': wm_home},
-                                   stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
-        wait_until(lambda: 'window id' in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK',
-                                                   check=False),
-                   START_TIMEOUT, 'openbox')
+        self.wm = None
+        try:
+            wait_until(lambda: self.window_manager_ready(wm_home), START_TIMEOUT, 'openbox')
+        except TimeoutError as error:
+            said = self.server_log()
+            self.__exit__(None, None, None)
+            raise TimeoutError(f'{error}; server and openbox said: {said}') from None
         return self
+
+    def window_manager_ready(self, wm_home):
+        """Starts openbox, again if it has ended (a busy server can refuse its first connection),
+        and tells whether it manages the screen yet."""
+        if self.wm is None or self.wm.poll() is not None:
+            self.wm = subprocess.Popen(['openbox', '--sm-disable'], env={**self.env, 'HOME': wm_home},
+                                       stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+            return False
+        return 'window id' in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK', check=False)
 
     def __exit__(self, *exc):
         for process in (self.wm, self.xvfb):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(STEP_TIMEOUT)
