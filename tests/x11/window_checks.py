@@ -44,6 +44,7 @@ class Window:
         self.session, self.app = session, app
         self.select_keys, self.target = select_keys, target
         self.id = app.window()
+        session.settle(self.id)
 
     def click(self, control):
         self.session.activate(self.id)

@@ -157,6 +157,32 @@ class XSession:
                 return window
             window = parent
 
+    def settle(self, window, still_for=0.3):
+        """Waits until the window manager has framed the window and left it in place: a click
+        goes by where the client area is on the screen, which moves when the frame is put
+        around it, and a busy machine can delay that past the window's first showing."""
+        seen = {}
+
+        def placed():
+            try:
+                if self.frame(window) == window:
+                    return False
+                info = self.info(window)
+            except RuntimeError as error:
+                # Gone (Wine swaps the X window of a window it has just shown): nothing to wait
+                # for here; whoever looks at the window next finds out.
+                if any(e in str(error) for e in ('BadWindow', 'BadDrawable', 'No such window')):
+                    return True
+                raise
+            place = tuple(info[k] for k in ('Absolute upper-left X', 'Absolute upper-left Y',
+                                            'Width', 'Height'))
+            now = time.monotonic()
+            if seen.get('place') != place:
+                seen.update(place=place, since=now)
+            return now - seen['since'] >= still_for
+
+        wait_until(placed, STEP_TIMEOUT, 'the window manager to place the window')
+
     def click(self, window, x, y):
         """Moves the pointer to (x, y) in the window's client area and clicks there."""
         # --sync waits for the pointer to move, which it does not when it is there already.
