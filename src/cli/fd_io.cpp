@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,15 +27,89 @@ void EndAsClosedPipe()
     errno = EPIPE;
 }
 
+// The one mapped input, for the SIGBUS handler: a file that shrinks while mapped faults at the
+// pages past its new end.
+char *gMapped = nullptr;
+std::size_t gMappedSize = 0;
+volatile std::sig_atomic_t gCut = 0;
+
+// Zero pages take the place of the lost ones, so the conversion runs to its end and the cut is
+// reported then, rather than the program dying mid-write.
+void OnBusError(int signal, siginfo_t *info, void *)
+{
+    char *const at = static_cast<char *>(info->si_addr);
+    if (gMapped != nullptr && at >= gMapped && at < gMapped + gMappedSize) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        char *const from
+            = reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(at) & ~(page - 1));
+        if (mmap(from, static_cast<std::size_t>(gMapped + gMappedSize - from), PROT_READ,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
+            != MAP_FAILED) {
+            gCut = 1;
+            return;
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 } // namespace
 
 long FdSource::Read(char *buffer, std::size_t size)
 {
+    if (map_ != nullptr)
+        return 0;
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, size);
         if (got >= 0 || errno != EINTR)
             return static_cast<long>(got);
     }
+}
+
+FdSource::~FdSource()
+{
+    if (map_ != nullptr) {
+        munmap(map_, mapSize_);
+        gMapped = nullptr;
+    }
+}
+
+std::string_view FdSource::Whole()
+{
+    struct stat info;
+    if (map_ != nullptr || gMapped != nullptr || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    const off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (at < 0 || info.st_size <= at || static_cast<std::uintmax_t>(info.st_size) > SIZE_MAX / 2)
+        return {};
+    // The mapping starts at a page boundary; the input at the file's current offset.
+    const auto page = static_cast<off_t>(sysconf(_SC_PAGESIZE));
+    const off_t start = at - at % page;
+    const auto size = static_cast<std::size_t>(info.st_size - start);
+    void *const map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, start);
+    if (map == MAP_FAILED)
+        return {};
+    struct sigaction action { };
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGBUS, &action, nullptr) != 0) {
+        munmap(map, size);
+        return {};
+    }
+    madvise(map, size, MADV_SEQUENTIAL);
+    // As read would: whoever shares the descriptor goes on after what was taken.
+    lseek(fd_, info.st_size, SEEK_SET);
+    map_ = map;
+    mapSize_ = size;
+    gMapped = static_cast<char *>(map);
+    gMappedSize = size;
+    return { gMapped + (at - start), static_cast<std::size_t>(info.st_size - at) };
+}
+
+bool FdSource::WholeCut() const
+{
+    return map_ != nullptr && gCut != 0;
 }
 
 bool FdSink::Write(const char *data, std::size_t size)

@@ -12,8 +12,20 @@ public:
     {
     }
     long Read(char *buffer, std::size_t size) override;
+#if !defined(_WIN32)
+    ~FdSource() override;
+    FdSource(const FdSource &) = delete;
+    FdSource &operator=(const FdSource &) = delete;
+    std::string_view Whole() override;
+    bool WholeCut() const override;
 
 private:
+    void *map_ = nullptr;
+    std::size_t mapSize_ = 0;
+#else
+
+private:
+#endif
     int fd_;
 };
 

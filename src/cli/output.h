@@ -13,6 +13,12 @@ public:
     virtual ~ByteSource() = default;
     /// Reads up to size bytes; returns the count, 0 at the end, or -1 with errno set.
     virtual long Read(char *buffer, std::size_t size) = 0;
+    /// All the rest of the input at once where it can be had without copying (a regular file,
+    /// mapped into memory), which then counts as read; empty otherwise. Valid while the source
+    /// lives.
+    virtual std::string_view Whole() { return {}; }
+    /// True when the input shrank while Whole() was in use: its end then reads as zero bytes.
+    virtual bool WholeCut() const { return false; }
 };
 
 /// Where output bytes go.

@@ -93,6 +93,22 @@ int StreamConverter::ConvertText(
     const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
 {
     InTextConverter text = converter.InText();
+    // A file is converted where it lies, saving the copy that reading it would cost.
+    if (const std::string_view whole = in.Whole(); !whole.empty()) {
+        for (std::size_t at = 0; at < whole.size(); at += kBlock) {
+            text.Feed(whole.substr(at, kBlock), out);
+            if (!EndBlock(false, out, reporter))
+                return kExitFailure;
+        }
+        text.Finish(out);
+        if (in.WholeCut()) {
+            out.Flush();
+            reporter.Stream().Append(
+                "onecid: read error: the input file shrank while being read\n");
+            return kExitFailure;
+        }
+        return kExitConverted;
+    }
     for (;;) {
         bool paused = false;
         const long got = ReadAfter(0, in, paused, out, reporter);

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -370,6 +371,32 @@ TEST(OnecidStreams, UnreadableInputIsAReadError)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "onecid: read error: Is a directory\n");
     EXPECT_EQ(result.status, 2);
+}
+
+// A file on standard input is converted where it lies; the result must be that of a pipe, also
+// for identifiers across the blocks it is taken in, and from where the descriptor was left.
+TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
+{
+    std::string input;
+    for (int i = 0; input.size() < 700000; ++i)
+        input += std::string(static_cast<std::size_t>(i % 53), 'z') + " 0x" + IU + " " + G + "\n";
+    const std::string path = testing::TempDir() + "onecid_in_text_file.txt";
+    {
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+        std::fclose(file);
+    }
+    const ProcessResult piped = RunProcess(kExe, { "-t" }, input);
+    ASSERT_EQ(piped.status, 0);
+    ASSERT_EQ(piped.out.find(G), std::string::npos);
+    EXPECT_EQ(RunProcess(kExe, { "-t" }, "", path.c_str()).out, piped.out);
+    const ProcessResult skipped = RunProcess("/bin/sh",
+        { "-c", "{ dd bs=5 count=1 status=none >/dev/null; \"$0\" -t; } < \"$1\"", kExe, path },
+        "");
+    EXPECT_EQ(skipped.out, RunProcess(kExe, { "-t" }, input.substr(5)).out);
+    EXPECT_EQ(skipped.status, 0);
+    std::remove(path.c_str());
 }
 
 TEST(OnecidMemory, StaysFlatForAOneGibLine)
