@@ -1,11 +1,13 @@
 // The standard streams on Windows. Binary, so that the bytes out are those of Linux (CR LF and a
 // lone LF kept, Ctrl-Z no end of input). A console gets UTF-16 through WriteConsoleW, as it would
-// show UTF-8 bytes in its own code page; redirected output gets the UTF-8 bytes.
+// show UTF-8 bytes in its own code page; redirected output gets the UTF-8 bytes. Text typed on a
+// console comes in through ReadConsoleW for the same reason.
 #include "fd_io.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -26,6 +28,20 @@ struct Console {
     std::size_t pendingSize = 0;
 };
 Console consoles[3];
+
+// Text typed on the console, read as UTF-16 and handed on as UTF-8: ReadFile would give it in the
+// console's code page, with every character that page lacks turned into '?'.
+constexpr DWORD kWideRead = 4096;
+struct ConsoleInput {
+    HANDLE handle = nullptr;
+    char text[3 * (kWideRead + 1)]; // the UTF-8 of the last read, not yet handed on
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    wchar_t held = 0; // a high surrogate whose pair the next read brings
+    bool atLineStart = true;
+    bool ended = false;
+};
+ConsoleInput consoleInput;
 
 Console *ConsoleOf(int fd)
 {
@@ -128,10 +144,59 @@ void ShowPending()
         }
 }
 
+// Reads the next piece of typed text into input.text; false on a read error.
+bool FillFromConsole(ConsoleInput &input)
+{
+    wchar_t wide[kWideRead + 1];
+    DWORD count = 0;
+    if (input.held != 0) {
+        wide[count++] = input.held;
+        input.held = 0;
+    }
+    DWORD got = 0;
+    if (!ReadConsoleW(input.handle, wide + count, kWideRead, &got, nullptr)) {
+        errno = ErrnoOf(GetLastError());
+        return false;
+    }
+    // Ctrl+Z at the start of a line ends the input, as it does for the console's own programs.
+    if (got == 0 || (input.atLineStart && wide[count] == 0x1A))
+        input.ended = true;
+    else
+        count += got;
+    if (!input.ended) {
+        input.atLineStart = wide[count - 1] == L'\n';
+        if (IS_HIGH_SURROGATE(wide[count - 1]))
+            input.held = wide[--count];
+    }
+    input.begin = 0;
+    // A surrogate without its pair becomes U+FFFD, as in the arguments.
+    input.end = count == 0
+        ? 0
+        : static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(count),
+            input.text, static_cast<int>(sizeof input.text), nullptr, nullptr));
+    return true;
+}
+
+long ReadConsoleUtf8(ConsoleInput &input, char *buffer, std::size_t size)
+{
+    while (input.begin == input.end) {
+        if (input.ended)
+            return 0;
+        if (!FillFromConsole(input))
+            return -1;
+    }
+    const std::size_t piece = size < input.end - input.begin ? size : input.end - input.begin;
+    std::memcpy(buffer, input.text + input.begin, piece);
+    input.begin += piece;
+    return static_cast<long>(piece);
+}
+
 } // namespace
 
 long FdSource::Read(char *buffer, std::size_t size)
 {
+    if (fd_ == 0 && consoleInput.handle != nullptr)
+        return ReadConsoleUtf8(consoleInput, buffer, size);
     return _read(fd_, buffer, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
 }
 
@@ -163,9 +228,12 @@ void PrepareStandardStreams()
 {
     for (int fd = 0; fd <= 2; ++fd)
         _setmode(fd, _O_BINARY);
+    DWORD mode = 0;
+    const auto input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
+        consoleInput.handle = input;
     for (int fd = 1; fd <= 2; ++fd) {
         const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-        DWORD mode = 0;
         if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
             consoles[fd].handle = handle;
     }

@@ -2,11 +2,17 @@
 // and a real terminal.
 #include "process.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +95,57 @@ TEST(OnecidWindows, ConsoleKeepsCharactersCutBetweenWrites)
     EXPECT_NE(result.out.find("жжж"), std::string::npos);
     EXPECT_EQ(result.out.find("\xEF\xBF\xBD"), std::string::npos)
         << "U+FFFD shown for a cut character";
+}
+
+// Starts onecid.exe with args on a new terminal, types text into it once Wine's console reads the
+// terminal, and returns what the terminal shows when it shows `until` (or after a minute).
+std::string TypeIntoConsole(
+    const std::vector<std::string> &args, const std::string &text, const std::string &until)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char *> argv { const_cast<char *>(kRunner.c_str()),
+            const_cast<char *>(kExe.c_str()) };
+        for (const std::string &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // The console takes the terminal out of line mode when it starts, and drops what was typed
+    // before: type only after that.
+    termios mode {};
+    while (tcgetattr(terminal, &mode) == 0 && (mode.c_lflag & ICANON) != 0
+        && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::string shown;
+    while (shown.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready { terminal, POLLIN, 0 };
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(terminal); // the console's terminal hangs up, which ends the program
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return shown;
+}
+
+// Typed text reaches the converter as UTF-8: read as bytes, it would come in the console's code
+// page, with every character that page lacks turned into '?'.
+TEST(OnecidWindows, ConsoleInputKeepsUnicode)
+{
+    const std::string converted = "Ссылка «" + G + "» ё";
+    const std::string shown
+        = TypeIntoConsole({ "-t" }, "Ссылка «11d9f4f79f2cc0e194cd4881a8370030» ё\r", converted);
+    EXPECT_NE(shown.find(converted), std::string::npos) << shown;
 }
 
 } // namespace
