@@ -31,6 +31,7 @@ void EndAsClosedPipe()
 // pages past its new end.
 char *gMapped = nullptr;
 std::size_t gMappedSize = 0;
+std::uintptr_t gPageSize = 0; // sysconf is not safe in a signal handler
 volatile std::sig_atomic_t gCut = 0;
 
 // Zero pages take the place of the lost ones, so the conversion runs to its end and the cut is
@@ -39,9 +40,8 @@ void OnBusError(int signal, siginfo_t *info, void *)
 {
     char *const at = static_cast<char *>(info->si_addr);
     if (gMapped != nullptr && at >= gMapped && at < gMapped + gMappedSize) {
-        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         char *const from
-            = reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(at) & ~(page - 1));
+            = reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(at) & ~(gPageSize - 1));
         if (mmap(from, static_cast<std::size_t>(gMapped + gMappedSize - from), PROT_READ,
                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
             != MAP_FAILED) {
@@ -102,6 +102,7 @@ std::string_view FdSource::Whole()
     lseek(fd_, info.st_size, SEEK_SET);
     map_ = map;
     mapSize_ = size;
+    gPageSize = static_cast<std::uintptr_t>(page);
     gMapped = static_cast<char *>(map);
     gMappedSize = size;
     return { gMapped + (at - start), static_cast<std::size_t>(info.st_size - at) };

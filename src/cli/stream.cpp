@@ -95,18 +95,19 @@ int StreamConverter::ConvertText(
     InTextConverter text = converter.InText();
     // A file is converted where it lies, saving the copy that reading it would cost.
     if (const std::string_view whole = in.Whole(); !whole.empty()) {
-        for (std::size_t at = 0; at < whole.size(); at += kBlock) {
+        // Where the file shrank its pages read as zeros: stop at the block that met them.
+        for (std::size_t at = 0; at < whole.size() && !in.WholeCut(); at += kBlock) {
             text.Feed(whole.substr(at, kBlock), out);
             if (!EndBlock(false, out, reporter))
                 return kExitFailure;
         }
-        text.Finish(out);
         if (in.WholeCut()) {
             out.Flush();
             reporter.Stream().Append(
                 "onecid: read error: the input file shrank while being read\n");
             return kExitFailure;
         }
+        text.Finish(out);
         return kExitConverted;
     }
     for (;;) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -375,6 +376,34 @@ TEST(OnecidStreams, UnreadableInputIsAReadError)
 
 // A file on standard input is converted where it lies; the result must be that of a pipe, also
 // for identifiers across the blocks it is taken in, and from where the descriptor was left.
+// A file cut while onecid converts it where it lies: the lost pages read as zeros, which must
+// not go on into the output past the block that met them.
+TEST(OnecidStreams, InTextInputFileShrinkingIsAReadError)
+{
+    const std::string path = testing::TempDir() + "onecid_shrinking_" + std::to_string(getpid());
+    {
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const std::string line = std::string(63, 'x') + "\n";
+        for (int i = 0; i < 64 * 1024 * 1024 / 64; ++i)
+            ASSERT_EQ(std::fwrite(line.data(), 1, line.size(), file), line.size());
+        std::fclose(file);
+    }
+    // The reader takes a byte, so onecid runs (and waits on the full pipe), then cuts the file.
+    const ProcessResult result = RunProcess("/bin/bash",
+        { "-c",
+            "\"$0\" -t <\"$1\" | { dd bs=1 count=1 status=none >/dev/null; truncate -s 4096 "
+            "\"$1\"; cat; } | tr -d -c '\\000' | wc -c; echo \"${PIPESTATUS[0]}\"",
+            kExe, path },
+        "");
+    std::remove(path.c_str());
+    const std::size_t lf = result.out.find('\n');
+    ASSERT_NE(lf, std::string::npos) << result.out;
+    EXPECT_LT(std::stoul(result.out.substr(0, lf)), 1024u * 1024u) << "zero bytes written";
+    EXPECT_EQ(result.out.substr(lf + 1), "2\n");
+    EXPECT_EQ(result.err, "onecid: read error: the input file shrank while being read\n");
+}
+
 TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
 {
     std::string input;
