@@ -52,11 +52,6 @@ void RefToGuidBytes(const unsigned char *ref, unsigned char *guid)
         guid[kGuidByte[i]] = ref[i];
 }
 
-unsigned HexValue(char c)
-{
-    return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
-}
-
 bytea *NewRef()
 {
     auto *result = static_cast<bytea *>(palloc(VARHDRSZ + kRefSize));
@@ -124,8 +119,8 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
     bytea *result = NewRef();
     auto *out = reinterpret_cast<unsigned char *>(VARDATA(result));
     for (std::size_t i = 0; i < kRefSize; ++i)
-        out[i] = static_cast<unsigned char>(
-            HexValue(internal[2 * i]) << 4 | HexValue(internal[2 * i + 1]));
+        out[i] = static_cast<unsigned char>(onecid::cli::HexValue(internal[2 * i]) << 4
+            | onecid::cli::HexValue(internal[2 * i + 1]));
     PG_RETURN_BYTEA_P(result);
 }
 

@@ -5,7 +5,6 @@
 #include "onecid/conversion.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 // Throughput of the in-text converter over text already in memory, fed in the stream's blocks.
+#include "cpu.h"
 #include "in_text.h"
 #include "log_corpus.h"
+#include "memory_streams.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -8,11 +10,6 @@
 namespace {
 
 using namespace onecid::cli;
-
-class DiscardSink : public ByteSink {
-public:
-    bool Write(const char *, std::size_t) override { return true; }
-};
 
 const std::string &Log()
 {
@@ -40,15 +37,13 @@ void InText(
         state.SkipWithError("not built for this CPU");
         return;
     }
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    if (finder == Avx2HexRunFinder() && !__builtin_cpu_supports("avx2")) {
+    if (finder == Avx2HexRunFinder() && !HasAvx2()) {
         state.SkipWithError("no AVX2 on this CPU");
         return;
     }
-#endif
     const std::string &input = text();
     constexpr std::size_t kBlock = 256 * 1024;
-    DiscardSink sink;
+    onecid::test::NullSink sink;
     Output out(sink);
     InTextConverter converter(true, true, form, LetterCase::AsTyped, finder);
     for (auto _ : state) {

@@ -4,7 +4,8 @@
 
 namespace onecid::cli {
 
-/// Reads a file descriptor with plain read(2) (or _read on Windows).
+/// Reads a file descriptor with plain read(2); on POSIX a regular file can also be had whole,
+/// mapped (Whole). On Windows (fd_io_windows.cpp): _read, or ReadConsoleW from a console.
 class FdSource : public ByteSource {
 public:
     explicit FdSource(int fd)

@@ -57,11 +57,6 @@ char Hex(unsigned value, LetterCase letterCase)
     return digits[value & 15];
 }
 
-unsigned HexValue(char c)
-{
-    return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
-}
-
 std::uint64_t HexNumber(const char *p, std::size_t n)
 {
     std::uint64_t value = 0;

@@ -57,6 +57,11 @@ inline bool IsHexDigit(char c)
 {
     return detail::kClass[static_cast<unsigned char>(c)] & 1;
 }
+/// The value of a hexadecimal digit (a character that IsHexDigit accepts).
+inline unsigned HexValue(char c)
+{
+    return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
 inline bool IsWordChar(char c)
 {
     return detail::kClass[static_cast<unsigned char>(c)] & 2;

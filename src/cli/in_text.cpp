@@ -75,8 +75,9 @@ InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputFor
     , form_(form)
     , letterCase_(letterCase)
     , finder_(finder)
-    , plain_(form == OutputForm::Other && letterCase == LetterCase::AsTyped)
-    , plainRun_(plain_ ? FastestPlainRun(acceptGuid, acceptInternal) : nullptr)
+    , plainRun_(form == OutputForm::Other && letterCase == LetterCase::AsTyped
+              ? FastestPlainRun(acceptGuid, acceptInternal)
+              : nullptr)
 {
 }
 
@@ -161,17 +162,8 @@ char *CopyBefore(const char *copied, const char *token, Output &out)
 const char *InTextConverter::PlainLines(const char *p, const char *end, Output &out) const
 {
     out.Put('\n');
-    constexpr std::size_t kChunk = 64 * 1024;
-    for (;;) {
-        PlainRun run { p, out.Reserve(kChunk), 0 };
-        char *const start = run.out;
-        plainRun_(run, end, start + kChunk);
-        out.Commit(static_cast<std::size_t>(run.out - start));
-        p = run.in;
-        // The loop stops early only at a line it does not take.
-        if (run.out + 37 <= start + kChunk)
-            return p;
-    }
+    std::uint64_t lines = 0;
+    return RunPlainLinesInto(plainRun_, p, end, out, lines);
 }
 
 const char *InTextConverter::Scan(
@@ -197,7 +189,7 @@ const char *InTextConverter::Scan(
         }
         char *const o = CopyBefore(copied, token.begin, out);
         std::size_t size;
-        if (!plain_)
+        if (plainRun_ == nullptr)
             size = WriteIdentifier(token.id, form_, letterCase_, o);
         else if (token.id.form == Form::Guid)
             ShuffleToInternal(token.id.text.data(), o), size = kInternalSize;

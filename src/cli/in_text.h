@@ -52,8 +52,9 @@ private:
     OutputForm form_;
     LetterCase letterCase_;
     HexRunFinder finder_;
-    bool plain_; // the other form, letters as they are: the common case, written inline
-    PlainRunFunction plainRun_; // for lines that are bare identifiers, when plain_
+    // For lines that are bare identifiers; set in the common case, the other form with letters as
+    // they are, which Scan also writes inline.
+    PlainRunFunction plainRun_;
     // kContext bytes already written (fewer at the start of the input), then the kept-back ones.
     std::array<char, kContext + kKept + kStitch> carry_ {};
     std::size_t contextSize_ = 0;

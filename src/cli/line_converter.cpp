@@ -28,7 +28,8 @@ inline std::size_t LineEnd(const char *p, const char *end)
 
 PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal)
 {
-    if (options.info || options.output != OutputForm::Other
+    // -t goes through the in-text converter, which has its own.
+    if (options.info || options.inText || options.output != OutputForm::Other
         || options.letterCase != LetterCase::AsTyped)
         return nullptr;
     return FastestPlainRun(guid, internal);
@@ -138,21 +139,8 @@ const char *LineConverter::ConvertCanonicalRun(
     if (options_.info)
         return p;
     for (;;) {
-        if (plainRun_) {
-            constexpr std::size_t kChunk = 64 * 1024;
-            for (;;) {
-                PlainRun run { p, out.Reserve(kChunk), lines };
-                const char *const limit = run.out + kChunk;
-                char *const start = run.out;
-                plainRun_(run, end, limit);
-                out.Commit(static_cast<std::size_t>(run.out - start));
-                p = run.in;
-                lines = run.lines;
-                // The loop stops early only at a line it does not take.
-                if (run.out + 37 <= limit)
-                    break;
-            }
-        }
+        if (plainRun_)
+            p = RunPlainLinesInto(plainRun_, p, end, out, lines);
         // Other forms and CR LF line ends take the same shapes one line at a time.
         CanonicalLine line;
         if (!IsCanonicalLine(p, end, line))

@@ -1,7 +1,7 @@
 // The program's entry on Windows: the arguments as UTF-8, whatever the ANSI code page, because
 // main()'s argv would carry them in that code page and lose every character it lacks.
-#include "converter.h"
 #include "fd_io.h"
+#include "run.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "plain_run.h"
 
 #include "identifier.h"
+#include "output.h"
 
 namespace onecid::cli {
 namespace {
@@ -25,6 +26,23 @@ struct PortableOps {
 PlainRunFunction PortablePlainRun(bool guid, bool internal)
 {
     return SelectPlainRun<PortableOps>(guid, internal);
+}
+
+const char *RunPlainLinesInto(
+    PlainRunFunction plainRun, const char *p, const char *end, Output &out, std::uint64_t &lines)
+{
+    constexpr std::size_t kChunk = 64 * 1024;
+    for (;;) {
+        PlainRun run { p, out.Reserve(kChunk), lines };
+        char *const start = run.out;
+        plainRun(run, end, start + kChunk);
+        out.Commit(static_cast<std::size_t>(run.out - start));
+        p = run.in;
+        lines = run.lines;
+        // The loop stops early only at a line it does not take.
+        if (run.out + 37 <= start + kChunk)
+            return p;
+    }
 }
 
 } // namespace onecid::cli

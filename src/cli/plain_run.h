@@ -59,6 +59,12 @@ template <class Ops> PlainRunFunction SelectPlainRun(bool guid, bool internal)
 /// The conversion loops with SSE2 where the build has it, else plain C++.
 PlainRunFunction PortablePlainRun(bool guid, bool internal);
 
+class Output;
+/// Runs plainRun from p into out, a chunk of output at a time, until a line it does not take;
+/// returns where that line starts and adds the lines converted to lines.
+const char *RunPlainLinesInto(
+    PlainRunFunction plainRun, const char *p, const char *end, Output &out, std::uint64_t &lines);
+
 /// The conversion loops built for AVX2, for CPUs that have it; null where the build has none.
 PlainRunFunction Avx2PlainRun(bool guid, bool internal);
 

@@ -1,5 +1,6 @@
 // The in-text converter: its rules by example, its three finders against each other and against
 // the rules applied line by line, in pieces of every size.
+#include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
@@ -25,10 +26,8 @@ std::vector<Finder> Finders()
     std::vector<Finder> finders { { "portable", PortableHexRunFinder() } };
     if (Sse2HexRunFinder())
         finders.push_back({ "SSE2", Sse2HexRunFinder() });
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    if (Avx2HexRunFinder() && __builtin_cpu_supports("avx2"))
+    if (Avx2HexRunFinder() && HasAvx2())
         finders.push_back({ "AVX2", Avx2HexRunFinder() });
-#endif
     return finders;
 }
 

@@ -1,6 +1,7 @@
 // The block reader and the fast path, against one read and the general per-line rules.
 #include "command_line.h"
 #include "converter.h"
+#include "cpu.h"
 #include "memory_streams.h"
 #include "onecid/conversion.h"
 #include "plain_run.h"
@@ -125,7 +126,7 @@ TEST(PlainRun, Avx2AgreesWithPortable)
     for (const auto &[guid, internal] :
         { std::pair(true, true), { true, false }, { false, true } }) {
         const PlainRunFunction avx2 = Avx2PlainRun(guid, internal);
-        if (avx2 == nullptr || !__builtin_cpu_supports("avx2"))
+        if (avx2 == nullptr || !HasAvx2())
             GTEST_SKIP() << "no AVX2 here";
         const PlainRunFunction portable = PortablePlainRun(guid, internal);
         std::string a(80, '\0'), b(80, '\0');
@@ -156,6 +157,7 @@ TEST(ShownInput, FitsItsBoundAtTheWorst)
     std::string expected;
     for (int i = 0; i < 80; ++i)
         expected += "\\xE2\\x80\\xAE";
+    EXPECT_EQ(size, kMaxShownInputSize);
     EXPECT_EQ(std::string(out.data(), size), expected);
 }
 
