@@ -135,7 +135,7 @@ also holds the conversion as a C++ library for CMake projects (find_package(onec
         set(CPACK_COMPONENTS_ALL Unspecified postgresql)
         set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME onecid)
         set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
-        set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_NAME postgresql-${ONECID_PG_MAJOR}-onecid)
+        set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_NAME ${ONECID_PG_PACKAGE})
         set(CPACK_DEBIAN_POSTGRESQL_FILE_NAME DEB-DEFAULT)
         set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION database)
         set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS postgresql-${ONECID_PG_MAJOR})

@@ -3,7 +3,8 @@
 # the inline SQL expression, a PL/pgSQL function, the plain SQL script, and uuid_send as the floor
 # for a trivial C function. One table of ROWS rows (10 million), each query RUNS times (median), on
 # one core and with 4 parallel workers; per-row costs are net of the scan alone.
-#   usage: run.sh [BUILD_DIR]   (default build/default; env: ROWS, RUNS, PG_CONFIG)
+#   usage: run.sh [BUILD_DIR]   (default build/default; env: ROWS, RUNS, and PG_CONFIG, by
+#   default the one the build was configured with)
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
@@ -11,13 +12,14 @@ source=$(readlink -f "$here/../..")
 build=$(readlink -f "${1:-$source/build/default}")
 rows=${ROWS:-10000000}
 runs=${RUNS:-5}
-pg_config=${PG_CONFIG:-pg_config}
+pg_config=${PG_CONFIG:-$(sed -n 's/^PG_CONFIG:FILEPATH=//p' "$build/CMakeCache.txt")}
 module=$build/postgresql/onecid.so
 [ -f "$module" ] || { echo "run.sh: no $module: build the default preset first" >&2; exit 2; }
 
 export PG_BINDIR PG_SHAREDIR PG_PKGLIBDIR ONECID_MODULE=$module ONECID_PLAIN_SQL=$source/postgresql/onecid_plain.sql
 PG_BINDIR=$("$pg_config" --bindir) PG_SHAREDIR=$("$pg_config" --sharedir) PG_PKGLIBDIR=$("$pg_config" --pkglibdir)
-export ONECID_EXTENSION_FILES="$source/postgresql/onecid.control $source/postgresql/sql/onecid--0.0.0.1.sql"
+version=$(sed -n "s/^default_version = '\(.*\)'$/\1/p" "$source/postgresql/onecid.control")
+export ONECID_EXTENSION_FILES="$source/postgresql/onecid.control $source/postgresql/sql/onecid--$version.sql"
 # The table stays in shared buffers; JIT compilation would add its own time to every query.
 export PG_EXTRA_CONF="shared_buffers = '2GB'
 jit = off

@@ -25,9 +25,9 @@ WITH ids AS (
 )
 SELECT s FROM shapes
 UNION ALL
-SELECT overlay(s PLACING substr('0aF-{}:x\#?/ gЖ', 1 + floor(random() * 16)::int, 1)
+SELECT overlay(s PLACING substr(c, 1 + floor(random() * length(c))::int, 1)
                FROM 1 + floor(random() * length(s))::int FOR 1)
-FROM shapes;
+FROM shapes, (VALUES ('0aF-{}:x\#?/ gЖ')) AS r(c);
 SQL
 
 # ref(text) as onecid -o internal writes it, or the input where it is no identifier.
@@ -62,7 +62,7 @@ done
 "${psql[@]}" >"$results/pairs" <<SQL
 CREATE TEMP TABLE inputs (n serial, s text);
 \\copy inputs (s) FROM '$results/inputs' WITH (FORMAT csv, DELIMITER E'\x01', QUOTE E'\x02')
-SELECT s, encode(onecid.ref(s::uuid), 'hex'), onecid.guid(decode(encode(onecid.ref(s::uuid), 'hex'), 'hex'))
+SELECT s, encode(onecid.ref(s::uuid), 'hex'), onecid.guid(onecid.ref(s::uuid))
 FROM inputs WHERE s ~ '^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$' ORDER BY n;
 SQL
 [ "$(wc -l <"$results/pairs")" -gt 1000 ] || fail "too few GUIDs"

@@ -58,9 +58,10 @@ libdir=$root${PG_PKGLIBDIR#"$prefix"}
 mkdir -p "$bindir" "$sharedir" "$libdir"
 cp -a "$PG_BINDIR/." "$bindir"
 cp -a "$PG_SHAREDIR/." "$sharedir"
-# The server's own modules (plpgsql and the rest) by link; ours as a copy the server can read.
+# The server's own modules (plpgsql and the rest) by link; ours as a copy the server can read, in
+# place of the link to one installed there (cp would write through that link into the system).
 for f in "$PG_PKGLIBDIR"/*; do ln -s "$f" "$libdir/"; done
-cp "$ONECID_MODULE" "$libdir/"
+cp --remove-destination "$ONECID_MODULE" "$libdir/"
 # shellcheck disable=SC2086 # a list of files
 cp $ONECID_EXTENSION_FILES "$sharedir/extension/"
 echo "$bindir" >"$run/bindir"
