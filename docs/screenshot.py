@@ -15,7 +15,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.join(here, '..', 'tests', 'x11'))
-from xsession import App, XSession, make_home  # noqa: E402
+from xsession import App, XSession, make_home, wine_env  # noqa: E402
 
 BTN1_CENTRE = (605, 60)  # the up arrow of the GUID row, in the client area
 
@@ -28,10 +28,9 @@ def main():
     default = 'window-win32.png' if wine else 'window.png'
     out = os.path.abspath(args[1] if len(args) > 1 else os.path.join(here, default))
     launcher = ('wine',) if wine else ()
-    wine_env = {k: v for k, v in os.environ.items() if k.startswith('WINE')} if wine else {}
     with XSession() as session, tempfile.TemporaryDirectory() as home:
         make_home(home)
-        app = App(session, exe, home, home, launcher=launcher, extra_env=wine_env)
+        app = App(session, exe, home, home, launcher=launcher, extra_env=wine_env() if wine else {})
         try:
             window = app.window()
             session.activate(window)

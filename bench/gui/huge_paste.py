@@ -28,7 +28,7 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests',
                                 'x11'))
-from check_gui import BTN1, EDT_GUID, EDT_GUIDX, centre  # noqa: E402
+from window_checks import BTN1, EDT_GUID, EDT_GUIDX, centre, filled  # noqa: E402
 from xsession import App, XSession, make_home  # noqa: E402
 
 SHOW_TIMEOUT = 120
@@ -233,10 +233,8 @@ def main():
     args = parser.parse_args()
     programs = [os.path.abspath(p) for p in args.programs]
 
-    # GUIDs separated by blanks, as a careless copy of a log or a table would give.
     size = int(args.mib * 1024 * 1024)
-    unit = 'a8370030-4881-94cd-11d9-f4f79f2cc0e1 '
-    text = (unit * (size // len(unit) + 1))[:size]
+    text = filled(size)
     columns = ['paste ms', 'key ms', 'click ms', 'idle CPU %', 'RSS MiB', 'peak MiB', 'kept whole']
     results = {p: {c: [] for c in columns} for p in programs}
     with tempfile.NamedTemporaryFile('w', suffix='.txt') as text_file, XSession() as session:

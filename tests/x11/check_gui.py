@@ -5,14 +5,14 @@ Usage: check_gui.py PATH_TO_ONECID_GUI
 Needs Xvfb, openbox, xdotool, xclip and xwininfo (scripts/setup.sh installs them).
 """
 import os
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, SAMPLE_GUID, SAMPLE_ID,  # noqa: E402
-                           Window, check, check_actions, files_under, run_cases, two_copies)
-from xsession import STEP_TIMEOUT, App, retrying  # noqa: E402
+                           Window, check, check_actions, check_converts_both_ways, files_under,
+                           filled, run_cases, two_copies)
+from xsession import App, retrying  # noqa: E402
 
 
 def check_placement(session, window):
@@ -31,12 +31,7 @@ def one_copy(session, exe, home, cwd):
     try:
         window = Window(session, app)
         check_placement(session, window)
-        window.click(BTN1)
-        check('upper field after the up arrow', window.read(EDT_GUIDX), SAMPLE_ID)
-        check('lower field after the up arrow', window.read(EDT_GUID), SAMPLE_GUID)
-        window.enter(EDT_GUIDX, SAMPLE_ID.upper())
-        window.click(BTN2)
-        check('lower field after typing in upper case', window.read(EDT_GUID), SAMPLE_GUID.upper())
+        check_converts_both_ways(window)
         check('exit status', window.close(), 0)
     finally:
         app.kill()
@@ -45,17 +40,11 @@ def one_copy(session, exe, home, cwd):
 
 def huge_paste(session, exe, home, cwd):
     """10 MiB pasted with Ctrl+V is kept whole, converts, and leaves the window answering."""
-    unit = SAMPLE_GUID + ' '
-    text = (unit * (10 * 1024 * 1024 // len(unit) + 1))[:10 * 1024 * 1024]
+    text = filled(10 * 1024 * 1024)
     app = App(session, exe, home, cwd)
     try:
         window = Window(session, app)
-        # xclip serves the text from the background until the program takes the clipboard.
-        subprocess.run(['xclip', '-i', '-selection', 'clipboard'], env=session.env,
-                       input=text.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True, timeout=STEP_TIMEOUT)
-        window.click(EDT_GUID)
-        session.key('ctrl+a', 'ctrl+v')
+        window.paste(EDT_GUID, text)
         window.click(BTN1)
         check('upper field after the up arrow on 10 MiB', window.read(EDT_GUIDX), SAMPLE_ID)
         pasted = window.read(EDT_GUID)

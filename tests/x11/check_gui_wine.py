@@ -18,9 +18,9 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
                            SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions,
-                           files_under, run_cases, two_copies)
+                           check_converts_both_ways, files_under, run_cases, two_copies)
 from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
-                      wait_until)
+                      wait_until, wine_env)
 
 # A character beyond U+FFFF is one character (a surrogate pair in the window, four bytes in UTF-8).
 WIDE_GUID = '\U0001F600' + SAMPLE_GUID[1:]
@@ -37,10 +37,6 @@ CONTROLS = [
     ('Button', BTN2, True, 'Internal identifier to GUID'),
 ]
 EDT_GUIDX_INDEX = 2
-
-
-def wine_env():
-    return {k: v for k, v in os.environ.items() if k.startswith('WINE')}
 
 
 class Probe:
@@ -102,12 +98,6 @@ class WineWindow(Window):
         wait_until(lambda: self.session.run('xdotool', 'getwindowfocus').strip() == str(self.id),
                    STEP_TIMEOUT, 'the input focus')
         self.session.click(self.id, *centre(control))
-
-    def paste(self, field, text):
-        """Replaces the text of a field by pasting over the whole of it."""
-        self.click(field)
-        self.session.key('ctrl+a')
-        self.session.paste(text)
 
 
 def check_frame(session, window, probed):
@@ -211,14 +201,10 @@ def check_keyboard(window, probe):
 
 def check_conversions(window, probe):
     """The rows of the Qt window's real-process test, and those only Windows needs."""
+    check_converts_both_ways(window)
     window.click(BTN1)
-    check('upper field after the up arrow', window.read(EDT_GUIDX), SAMPLE_ID)
-    check('lower field after the up arrow', window.read(EDT_GUID), SAMPLE_GUID)
     window.click(BTN1)
-    check('upper field after the up arrow twice', window.read(EDT_GUIDX), SAMPLE_ID)
-    window.enter(EDT_GUIDX, SAMPLE_ID.upper())
-    window.click(BTN2)
-    check('lower field after typing in upper case', window.read(EDT_GUID), SAMPLE_GUID.upper())
+    check('upper field after the up arrow twice', window.read(EDT_GUIDX), SAMPLE_ID.upper())
     window.enter(EDT_GUID, '')
     window.click(BTN1)
     # Copying an empty field leaves the clipboard as it was: ask the field for its length instead.

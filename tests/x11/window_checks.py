@@ -64,6 +64,12 @@ class Window:
         else:
             self.session.key('Delete')
 
+    def paste(self, field, text):
+        """Replaces the text of a field by pasting text over the whole of it."""
+        self.click(field)
+        self.session.key('ctrl+a')
+        self.session.paste(text)
+
     def close(self):
         """Closes the window with the window manager's Alt+F4; returns the exit status."""
         self.session.activate(self.id)
@@ -71,6 +77,23 @@ class Window:
         status, errors = self.app.wait()
         check(f'{self.id:#x} messages on stderr', errors, '')
         return status
+
+
+def filled(size):
+    """size characters of sample GUIDs separated by blanks, as a careless copy of a log gives."""
+    unit = SAMPLE_GUID + ' '
+    return (unit * (size // len(unit) + 1))[:size]
+
+
+def check_converts_both_ways(window):
+    """The up arrow converts the sample GUID and leaves it be; a typed identifier in upper case
+    converts down, its case kept."""
+    window.click(BTN1)
+    check('upper field after the up arrow', window.read(EDT_GUIDX), SAMPLE_ID)
+    check('lower field after the up arrow', window.read(EDT_GUID), SAMPLE_GUID)
+    window.enter(EDT_GUIDX, SAMPLE_ID.upper())
+    window.click(BTN2)
+    check('lower field after typing in upper case', window.read(EDT_GUID), SAMPLE_GUID.upper())
 
 
 def check_actions(session, window):

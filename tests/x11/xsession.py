@@ -27,6 +27,11 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.02)
 
 
+def window_gone(error):
+    """Whether an X client's error says that the window it looked at no longer exists."""
+    return any(e in str(error) for e in ('BadWindow', 'BadDrawable', 'No such window'))
+
+
 def retrying(action, timeout=STEP_TIMEOUT):
     """Runs action until it does not fail for a window that went away while an X client looked
     at it (a window manager reframing, a program's short-lived windows); returns its result."""
@@ -35,8 +40,7 @@ def retrying(action, timeout=STEP_TIMEOUT):
         try:
             return action()
         except RuntimeError as error:
-            gone = any(e in str(error) for e in ('BadWindow', 'BadDrawable', 'No such window'))
-            if not gone or time.monotonic() > deadline:
+            if not window_gone(error) or time.monotonic() > deadline:
                 raise
         time.sleep(0.05)
 
@@ -171,7 +175,7 @@ class XSession:
             except RuntimeError as error:
                 # Gone (Wine swaps the X window of a window it has just shown): nothing to wait
                 # for here; whoever looks at the window next finds out.
-                if any(e in str(error) for e in ('BadWindow', 'BadDrawable', 'No such window')):
+                if window_gone(error):
                     return True
                 raise
             place = tuple(info[k] for k in ('Absolute upper-left X', 'Absolute upper-left Y',
@@ -231,6 +235,11 @@ class XSession:
                        env=self.env, input=text.encode(), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, timeout=STEP_TIMEOUT)
         self.key('ctrl+v')
+
+
+def wine_env():
+    """The Wine prefix and options of this process's environment (WINEPREFIX, WINEDEBUG, ...)."""
+    return {k: v for k, v in os.environ.items() if k.startswith('WINE')}
 
 
 def wait_for_wine_desktop_end(timeout=START_TIMEOUT):
