@@ -1,7 +1,7 @@
 # The Windows programs of both flavours users download, cross-built from this same source tree
 # with mingw-w64 as part of the native build:
 #   ${ONECID_WINDOWS_i686_DIR}/src/cli/onecid.exe, ${ONECID_WINDOWS_x86_64_DIR}/src/cli/onecid.exe
-#   (and src/app/onecid-gui.exe when ONECID_WINDOWS_GUI is on).
+#   and src/app/onecid-gui.exe beside them.
 # Each cross build is its own CMake build tree; it is built on every build of the native one, so
 # that a change to the sources rebuilds the .exe files too (its own build tool decides what).
 include(ExternalProject)
@@ -9,10 +9,7 @@ include(ExternalProject)
 foreach(processor i686 x86_64)
     set(dir ${PROJECT_BINARY_DIR}/windows/${processor})
     set(ONECID_WINDOWS_${processor}_DIR ${dir})
-    set(products ${dir}/src/cli/onecid.exe)
-    if(ONECID_WINDOWS_GUI)
-        list(APPEND products ${dir}/src/app/onecid-gui.exe)
-    endif()
+    set(products ${dir}/src/cli/onecid.exe ${dir}/src/app/onecid-gui.exe)
     ExternalProject_Add(onecid_windows_${processor}
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${dir}
@@ -20,7 +17,7 @@ foreach(processor i686 x86_64)
         CMAKE_ARGS
             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-${processor}.cmake
             -DCMAKE_BUILD_TYPE=Release
-            -DONECID_GUI=${ONECID_WINDOWS_GUI}
+            -DONECID_GUI=ON
             -DONECID_TESTS=OFF
             -DONECID_BENCH=OFF
             -DONECID_FUZZ=OFF
@@ -45,8 +42,7 @@ set(ONECID_WINE_ENV
     LC_ALL=C.UTF-8)
 
 # The command that starts onecid-gui.exe of an unpacked zip under Wine, finds its window, closes
-# it and expects status 0; the zip test appends the program's path. Needed once the cross builds
-# make the window (ONECID_WINDOWS_GUI).
+# it and expects status 0; the zip test appends the Wine loader and the program's path.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ONECID_WINDOWS_GUI_START_CHECK
     ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/x11/start_gui_wine.py)

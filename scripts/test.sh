@@ -9,9 +9,12 @@ jobs=$(nproc)
 run_preset() {
     cmake --preset "$1"
     cmake --build --preset "$1" -j "$jobs"
-    # The tests that drive real windows in Xvfb now and then lose a race to a machine loaded by
-    # every other test at once; a second try tells such a loss from a fault (ctest lists both).
-    ctest --preset "$1" -j "$jobs" --repeat until-pass:2
+    # Every test once; then the tests that drive real windows (label window) and the Wine ones,
+    # which now and then lose a race to a loaded machine or to Wine: a second try tells such a
+    # loss from a fault (ctest lists both). The rest get no second try, so that a fault that only
+    # some random inputs show is not hidden by new inputs.
+    ctest --preset "$1" -j "$jobs" -LE 'window|wine'
+    ctest --preset "$1" -j "$jobs" -L 'window|wine' --repeat until-pass:2 --no-tests=ignore
 }
 
 run_preset default

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Makes the portable Windows zip of a cross build and checks it: its name and file list, and the
 # programs run from the unpacked folder under Wine.
-#   check_zip.sh CROSS_BUILD_DIR WORK_DIR NAME SOURCE_DIR WINE WITH_GUI [GUI_START_CHECK...]
-# NAME is the zip's name without .zip (onecid-<version>-win32 or -win64); WITH_GUI is ON when the
-# zip must hold onecid-gui.exe, which GUI_START_CHECK then starts (its path appended).
+#   check_zip.sh CROSS_BUILD_DIR WORK_DIR NAME SOURCE_DIR WINE GUI_START_CHECK...
+# NAME is the zip's name without .zip (onecid-<version>-win32 or -win64); WINE is the flavour's
+# Wine loader; GUI_START_CHECK starts the zip's onecid-gui.exe (the loader and its path appended).
 # Environment: the Wine prefix's (WINEPREFIX ...), ONECID_VERSION.
 set -euo pipefail
 
-cross=$1 work=$2 name=$3 source=$4 wine=$5 with_gui=$6
-shift 6
+cross=$1 work=$2 name=$3 source=$4 wine=$5
+shift 5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$work"
@@ -17,11 +17,7 @@ mkdir -p "$work/unpacked"
 zip=$work/$name.zip
 [ -f "$zip" ] || fail "no $name.zip in $work: $(ls "$work")"
 
-expected=("$name/README.txt" "$name/onecid.exe")
-case $with_gui in
-ON | on | TRUE | true | 1) expected+=("$name/onecid-gui.exe") gui=1 ;;
-*) gui=0 ;;
-esac
+expected=("$name/README.txt" "$name/onecid-gui.exe" "$name/onecid.exe")
 listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$listed" = "$wanted" ] || fail "$name.zip holds
@@ -39,8 +35,6 @@ cd "$dir"
 converted=$(printf 'a8370030-4881-94cd-11d9-f4f79f2cc0e1\r\n' | "$wine" onecid.exe)
 [ "$converted" = $'11d9f4f79f2cc0e194cd4881a8370030\r' ] || fail "onecid.exe converts to $converted"
 
-if [ "$gui" = 1 ]; then
-    [ $# -gt 0 ] || fail "the zip holds onecid-gui.exe, but no command to start it was given"
-    "$@" "$dir/onecid-gui.exe" || fail "onecid-gui.exe from the zip"
-fi
+[ $# -gt 0 ] || fail "no command to start onecid-gui.exe was given"
+"$@" "$wine" "$dir/onecid-gui.exe" || fail "onecid-gui.exe from the zip"
 echo "$name.zip: $(stat -c %s "$zip") bytes; $(printf '%s ' "${expected[@]#"$name/"}")checked"

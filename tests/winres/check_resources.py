@@ -5,7 +5,7 @@ Usage:
   check_resources.py tiny RC ICON VERSION TINY_SOURCE WINDRES CXX WRESTOOL
       compiles the resource script into a small PE and checks that
   check_resources.py exe ICON VERSION WRESTOOL EXE MACHINE SUBSYSTEM
-      checks a real program: MACHINE i386 or x86_64, SUBSYSTEM console or gui; it must also need
+      checks a real program: MACHINE i686 or x86_64, SUBSYSTEM console or gui; it must also need
       no DLL beyond those every Windows has
 """
 import os
@@ -153,7 +153,7 @@ def check_icons(wrestool, exe, icon_file):
               f'{group}: image differs from mainicon.ico')
 
 
-MACHINES = {'i386': 0x14C, 'x86_64': 0x8664}
+MACHINES = {'i686': 0x14C, 'x86_64': 0x8664}
 SUBSYSTEMS = {'gui': 2, 'console': 3}
 # DLLs that every Windows has: no C or C++ runtime of mingw's, no Qt.
 SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'msvcrt.dll',
