@@ -103,7 +103,14 @@ std::uint32_t Dashes32(const char *p)
 #endif
 }
 
-constexpr std::uint32_t kGuidDashes = 1u << 8 | 1u << 13 | 1u << 18 | 1u << 23;
+// The bits of Dashes32 for a GUID (its dashes all lie in its first 32 characters).
+constexpr std::uint32_t kGuidDashes = [] {
+    std::uint32_t bits = 0;
+    for (std::size_t number = 2; number <= 5; ++number)
+        bits |= 1u << layout::DashBefore(number);
+    return bits;
+}();
+static_assert(layout::DashBefore(5) < 32);
 
 bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char *copied,
     const char *run, const char *end, Token &token)

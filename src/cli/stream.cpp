@@ -206,24 +206,26 @@ int ConvertArguments(const LineConverter &converter, const std::vector<std::stri
                 out.Put('\n');
             continue;
         }
-        if (text.find('\n') == std::string_view::npos) {
-            if (const char *what = converter.Convert(text, out))
-                reporter.Report("argument", number, what, text);
-            out.Put('\n');
-            continue;
-        }
         // An argument holding line breaks ("$(cat ids.txt)") is the lines it holds, as standard
-        // input would be, so that output lines still stand one for one with input lines.
-        for (std::uint64_t line = 1; !text.empty(); ++line) {
+        // input would be, so that output lines still stand one for one with input lines; its
+        // reports name the line too. An empty argument is one empty line.
+        const bool several = text.find('\n') != std::string_view::npos;
+        std::uint64_t line = 1;
+        do {
             const std::size_t lf = std::min(text.find('\n'), text.size());
             std::string_view input = text.substr(0, lf);
             const bool cr = lf < text.size() && input.ends_with('\r');
             input.remove_suffix(cr);
-            if (const char *what = converter.Convert(input, out))
-                reporter.Report("argument", number, line, what, input);
+            if (const char *what = converter.Convert(input, out)) {
+                if (several)
+                    reporter.Report("argument", number, line, what, input);
+                else
+                    reporter.Report("argument", number, what, input);
+            }
             out.Append(cr ? "\r\n" : "\n");
             text.remove_prefix(std::min(lf + 1, text.size()));
-        }
+            ++line;
+        } while (!text.empty());
     }
     return kExitConverted;
 }
