@@ -9,12 +9,12 @@ jobs=$(nproc)
 run_preset() {
     cmake --preset "$1"
     cmake --build --preset "$1" -j "$jobs"
-    # Every test once; then the tests that drive real windows (label window) and the Wine ones,
-    # which now and then lose a race to a loaded machine or to Wine: a second try tells such a
-    # loss from a fault (ctest lists both). The rest get no second try, so that a fault that only
-    # some random inputs show is not hidden by new inputs.
-    ctest --preset "$1" -j "$jobs" -LE 'window|wine'
-    ctest --preset "$1" -j "$jobs" -L 'window|wine' --repeat until-pass:2 --no-tests=ignore
+    # The tests apart from those that drive real windows (label window) and the Wine ones; then
+    # those, which now and then lose a race to a loaded machine or to Wine: their presets give a
+    # second try, which tells such a loss from a fault (ctest lists both). The rest get none, so
+    # that a fault that only some random inputs show is not hidden by new inputs.
+    ctest --preset "$1-others" -j "$jobs"
+    ctest --preset "$1-windows" -j "$jobs"
 }
 
 run_preset default
