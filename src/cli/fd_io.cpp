@@ -108,7 +108,7 @@ std::string_view FdSource::Whole()
     return { gMapped + (at - start), static_cast<std::size_t>(info.st_size - at) };
 }
 
-bool FdSource::WholeCut() const
+bool FdSource::WholeShrank() const
 {
     return map_ != nullptr && gCut != 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_source.h"
 #include "output.h"
 
 namespace onecid::cli {
@@ -18,7 +19,7 @@ public:
     FdSource(const FdSource &) = delete;
     FdSource &operator=(const FdSource &) = delete;
     std::string_view Whole() override;
-    bool WholeCut() const override;
+    bool WholeShrank() const override;
 
 private:
     void *map_ = nullptr;

@@ -1,8 +1,9 @@
 #include "output.h"
 
+#include <algorithm>
 #include <cerrno>
 
-namespace onecid::cli {
+namespace onecid {
 
 Output::Output(ByteSink &sink)
     : sink_(sink)
@@ -33,4 +34,4 @@ void Output::AppendSlow(const char *data, std::size_t size)
     }
 }
 
-} // namespace onecid::cli
+} // namespace onecid

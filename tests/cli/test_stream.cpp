@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 using onecid::test::CommandLine;
 using onecid::test::PieceSource;
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Pieces,
         std::vector<std::string> { "-g", "-s" }, std::vector<std::string> { "-t" },
         std::vector<std::string> { "--info" }));
 
-// Lines near the canonical shapes, so that the fast path must take exactly the lines the
+// Lines near the plain shapes, so that the fast path must take exactly the lines the
 // general rules convert.
 std::string RandomLine(std::mt19937 &random)
 {

@@ -1,6 +1,5 @@
 #include "word_char.h"
 
-#include "identifier.h"
 #include "onecid/conversion.h"
 
 #include <algorithm>

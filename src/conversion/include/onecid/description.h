@@ -1,0 +1,38 @@
+#pragma once
+
+#include "onecid/identifier.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+/// What an identifier says about itself as a UUID: its version, variant and, for a time-based
+/// UUID, when and where it was made.
+namespace onecid {
+
+/// The variant field of a UUID (the high bits of its 17th hexadecimal digit).
+enum class Variant { Ncs, Rfc4122, Microsoft, Future };
+
+/// A UUID's description.
+struct Description {
+    unsigned version; ///< the 13th hexadecimal digit (1: time-based, 4: random, ...)
+    Variant variant;
+    /// For an RFC 4122 version 1 UUID: 100 ns intervals since 1582-10-15 00:00 UTC.
+    std::optional<std::uint64_t> time;
+    /// For an RFC 4122 version 1 UUID: the node, usually a MAC address.
+    std::array<unsigned char, 6> node;
+};
+
+/// Describes id.
+Description Describe(Identifier id);
+
+/// Enough room for any line written by WriteDescription.
+inline constexpr std::size_t kMaxDescriptionSize = 320;
+
+/// Writes the labelled description of id, as `onecid --info` does: "guid=... internal=...
+/// mssql=... pg=... version=... variant=..." and, for a time-based UUID, " time=... node=...";
+/// letterCase applies to the forms and the node. Returns the number of characters written.
+std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out);
+
+} // namespace onecid
