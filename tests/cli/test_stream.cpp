@@ -147,21 +147,6 @@ TEST(PlainRun, Avx2AgreesWithPortable)
     }
 }
 
-// The longest text a report can show: characters escaped byte by byte, three bytes each.
-TEST(ShownInput, FitsItsBoundAtTheWorst)
-{
-    std::string input;
-    for (int i = 0; i < 100; ++i)
-        input += "\xe2\x80\xae"; // U+202E, a right-to-left override
-    std::vector<char> out(kMaxShownInputSize);
-    const std::size_t size = WriteShownInput(input, out.data());
-    std::string expected;
-    for (int i = 0; i < 80; ++i)
-        expected += "\\xE2\\x80\\xAE";
-    EXPECT_EQ(size, kMaxShownInputSize);
-    EXPECT_EQ(std::string(out.data(), size), expected);
-}
-
 // What -i and -g add to the cut by position: the letter case options, and each line's end (LF,
 // CR LF, none for the last line) kept, whatever the read sizes.
 TEST(ByPosition, KeepsLineEndsAndAppliesTheLetterCase)

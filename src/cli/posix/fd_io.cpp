@@ -1,4 +1,4 @@
-// The standard streams on POSIX systems; fd_io_windows.cpp holds the Windows ones.
+// The standard streams on POSIX systems; windows/fd_io.cpp holds the Windows ones.
 #include "fd_io.h"
 
 #include <cerrno>
