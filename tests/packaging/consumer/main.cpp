@@ -3,6 +3,7 @@
 #include <onecid/description.h>
 #include <onecid/identifier.h>
 #include <onecid/scan.h>
+#include <onecid/text.h>
 #include <string>
 
 namespace {
@@ -54,5 +55,8 @@ int main()
     scanner.Finish(pieces);
     if (pieces != replaced)
         return Fail("replacement in pieces", pieces);
+    const std::string utf8 = onecid::Utf16ToUtf8(u"ref=\u0421");
+    if (utf8 != "ref=\xd0\xa1")
+        return Fail("UTF-8", utf8);
     return 0;
 }
