@@ -1,3 +1,5 @@
+// One input (a line or an argument) converted as the options ask: by shape, by position, with
+// --info or as text; and the fast path over runs of plain lines.
 #include "line_converter.h"
 
 #include "chars.h"

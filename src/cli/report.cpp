@@ -1,3 +1,4 @@
+// The reports on standard error: "onecid: line N: what: input", the input shown safely.
 #include "report.h"
 
 #include <cstdio>

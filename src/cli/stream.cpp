@@ -1,3 +1,4 @@
+// The input a block at a time (lines, long lines, text, read errors), and the arguments.
 #include "stream.h"
 
 #include <algorithm>

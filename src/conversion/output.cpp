@@ -1,3 +1,4 @@
+// The block buffer's writes into its sink.
 #include "output.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The portable fast-path loop (SSE2 where the build has it), and its run into a block buffer.
 #include "plain_run.h"
 
 #include "predicates.h"

@@ -1,3 +1,4 @@
+// Word characters of any script, from the generated table, at UTF-8 positions.
 #include "word_char.h"
 
 #include "onecid/conversion.h"
