@@ -18,10 +18,8 @@ enum class Variant { Ncs, Rfc4122, Microsoft, Future };
 struct Description {
     unsigned version; ///< the 13th hexadecimal digit (1: time-based, 4: random, ...)
     Variant variant;
-    /// For an RFC 4122 version 1 UUID: 100 ns intervals since 1582-10-15 00:00 UTC.
-    std::optional<std::uint64_t> time;
-    /// For an RFC 4122 version 1 UUID: the node, usually a MAC address.
-    std::array<unsigned char, 6> node;
+    std::optional<std::uint64_t> time; ///< RFC 4122 version 1: 100 ns since 1582-10-15 UTC
+    std::array<unsigned char, 6> node; ///< RFC 4122 version 1: the node (a MAC address)
 };
 
 /// Describes id.
@@ -30,9 +28,8 @@ Description Describe(Identifier id);
 /// Enough room for any line written by WriteDescription.
 inline constexpr std::size_t kMaxDescriptionSize = 320;
 
-/// Writes the labelled description of id, as `onecid --info` does: "guid=... internal=...
-/// mssql=... pg=... version=... variant=..." and, for a time-based UUID, " time=... node=...";
-/// letterCase applies to the forms and the node. Returns the number of characters written.
+/// Writes `onecid --info`'s line for id ("guid=... variant=... time=... node=..."); returns the
+/// size.
 std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out);
 
 } // namespace onecid

@@ -15,8 +15,7 @@ namespace onecid {
 /// The two texts of an identifier: the GUID text and the 1C 8.0 internal identifier.
 enum class Form { Guid, Internal };
 
-/// How a recognised identifier is written: the other form, the GUID text, the internal
-/// identifier, an MS SQL binary literal (0x, upper case) or a PostgreSQL bytea literal (\x, lower).
+/// How an identifier is written: the other form, GUID, internal, MS SQL 0x literal, PostgreSQL \x.
 enum class OutputForm { Other, Guid, Internal, MsSql, Pg };
 
 /// The letter case of a written identifier: as in its input, upper or lower.
@@ -34,8 +33,7 @@ inline constexpr std::size_t kInternalSize = layout::kInternalSize;
 /// Enough room for any identifier written by WriteIdentifier.
 inline constexpr std::size_t kMaxIdentifierSize = kGuidSize;
 
-/// Recognises a whole input in one of the accepted shapes (bare, {braced}, urn:uuid:, 0x or \x,
-/// N:internal, a navigation link); blanks around it are ignored.
+/// Recognises a whole input (bare, {braced}, urn:uuid:, 0x, \x, N:id, e1cib link), blanks around.
 std::optional<Identifier> Recognise(std::string_view input);
 
 /// True for exactly a GUID text: 8-4-4-4-12 hexadecimal digits separated by "-".
@@ -44,8 +42,7 @@ bool IsBareGuid(std::string_view text);
 /// True for exactly an internal identifier: 32 hexadecimal digits.
 bool IsBareInternal(std::string_view text);
 
-/// Writes id in the given form and letter case into out (kMaxIdentifierSize bytes of room);
-/// returns the number of characters written.
+/// Writes id in form and letterCase into out (kMaxIdentifierSize bytes); returns the size.
 std::size_t WriteIdentifier(Identifier id, OutputForm form, LetterCase letterCase, char *out);
 
 /// WriteIdentifier as a string.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-/// Identifiers inside text: finding them among other text and replacing them, as a stream.
+/// Identifiers inside text: found among other text and replaced, a piece at a time.
 namespace onecid {
 
 /// Which identifiers a scan takes and how it writes them.
@@ -17,10 +17,10 @@ struct ScanOptions {
     LetterCase letterCase = LetterCase::AsTyped;
 };
 
-/// Replaces the identifiers found inside a text given a piece at a time, as `onecid --in-text`
-/// does. An identifier is a token (a run of word characters: letters, marks and digits of any
-/// script, and "_") that is 32 hexadecimal digits, "0x" or "\x" and 32 after a non-word
-/// character, or 8-4-4-4-12 hexadecimal digits separated by "-"; everything else stays as it is.
+// An identifier in text is a token (a run of word characters: letters, marks and digits of any
+// script, and "_") that is 32 hexadecimal digits, "0x" or "\x" and 32 after a non-word character,
+// or 8-4-4-4-12 hexadecimal digits separated by "-"; everything else stays as it is.
+/// Replaces the identifiers in a text given a piece at a time, as `onecid --in-text` does.
 class TextScanner {
 public:
     explicit TextScanner(ScanOptions options = {});
@@ -28,10 +28,9 @@ public:
     TextScanner(TextScanner &&) noexcept;
     TextScanner &operator=(TextScanner &&) noexcept;
 
-    /// Converts the next piece of the text, appending the result to out; a few bytes at its end
-    /// that could still start an identifier are kept back for the next piece.
+    /// Appends the next piece, converted, to out; bytes that may start an identifier wait.
     void Feed(std::string_view piece, std::string &out);
-    /// Ends the text, appending what was kept back; the scanner can then take a new text.
+    /// Ends the text, appending what waited; the scanner can then take a new text.
     void Finish(std::string &out);
 
 private:

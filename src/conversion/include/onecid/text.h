@@ -18,15 +18,12 @@ std::string Utf16ToUtf8(std::wstring_view text);
 /// Characters of an input that WriteShownInput shows.
 inline constexpr std::size_t kShownCharacters = 80;
 
-/// The most bytes WriteShownInput writes: a shown character may be a three-byte sequence
-/// escaped as \xHH for each byte.
+/// The most bytes WriteShownInput writes: each character shown may be three bytes, each \xHH.
 inline constexpr std::size_t kMaxShownInputSize = kShownCharacters * 3 * 4;
 
-/// Writes input as a message may show it: its first kShownCharacters characters, with control
-/// characters (C0, DEL, C1), bidirectional overrides and isolates, and bytes that start no
-/// well-formed UTF-8 sequence written as \xHH for each byte, so that no input can move a
-/// terminal's cursor or reorder what it shows. out has room for kMaxShownInputSize bytes;
-/// returns the bytes written.
+// So that no input can move a terminal's cursor or reorder what it shows, control characters
+// (C0, DEL, C1), bidirectional overrides and isolates and bytes of no UTF-8 sequence are escaped.
+/// Writes input's first kShownCharacters characters, the unsafe ones as \xHH; returns the size.
 std::size_t WriteShownInput(std::string_view input, char *out);
 
 } // namespace onecid
