@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 
 void Require(bool ok)

@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 
 void Require(bool ok)
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Require(CountLf(reference) == CountLf(input));
     Require(Convert(converter, input, piece) == reference);
 
-    if (converter.ConvertsAnyText() && options.letterCase != LetterCase::AsTyped) {
+    if (converter.ConvertsByPosition() && options.letterCase != LetterCase::AsTyped) {
         Options asTyped = options;
         asTyped.letterCase = LetterCase::AsTyped;
         Require(reference

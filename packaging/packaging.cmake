@@ -9,7 +9,7 @@ include(CMakePackageConfigHelpers)
 set(ONECID_APP_ID io.github.onecid.Onecid)
 set(onecid_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/onecid)
 
-# The library, its header and the exported target onecid::conversion.
+# The core library, its public headers and the exported target onecid::conversion.
 install(TARGETS onecid_conversion EXPORT onecidTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -10,10 +10,9 @@ extern "C" {
 }
 // clang-format on
 
-#include "identifier.h"
 #include "onecid/conversion.h"
-#include "onecid/layout.h"
-#include "report.h"
+#include "onecid/identifier.h"
+#include "onecid/text.h"
 
 #include <array>
 #include <cstring>
@@ -21,35 +20,20 @@ extern "C" {
 
 namespace {
 
-constexpr std::size_t kRefSize = 16;
-
-// A uuid's 16 bytes hold the five groups of hex digits in GUID order, a reference's 16 bytes in
-// the internal identifier's order: every group has an even number of digits, so whole bytes move.
-// Byte i of a reference is byte kGuidByte[i] of the uuid.
-constexpr std::array<unsigned char, kRefSize> MakeGuidBytes()
-{
-    std::array<unsigned char, kRefSize> guidByte {};
-    for (std::size_t i = 0; i < onecid::layout::kGroups.size(); ++i) {
-        const onecid::layout::Group &group = onecid::layout::kGroups[i];
-        // The GUID text has a dash before each group but the first.
-        for (std::size_t k = 0; k < group.size / 2; ++k)
-            guidByte[group.internalOffset / 2 + k]
-                = static_cast<unsigned char>((group.guidOffset - i) / 2 + k);
-    }
-    return guidByte;
-}
-constexpr std::array<unsigned char, kRefSize> kGuidByte = MakeGuidBytes();
+constexpr std::size_t kRefSize = sizeof(onecid::Reference);
 
 void GuidBytesToRef(const unsigned char *guid, unsigned char *ref)
 {
-    for (std::size_t i = 0; i < kRefSize; ++i)
-        ref[i] = guid[kGuidByte[i]];
+    onecid::UuidBytes uuid;
+    std::memcpy(uuid.data(), guid, kRefSize);
+    std::memcpy(ref, onecid::ToReference(uuid).data(), kRefSize);
 }
 
 void RefToGuidBytes(const unsigned char *ref, unsigned char *guid)
 {
-    for (std::size_t i = 0; i < kRefSize; ++i)
-        guid[kGuidByte[i]] = ref[i];
+    onecid::Reference reference;
+    std::memcpy(reference.data(), ref, kRefSize);
+    std::memcpy(guid, onecid::ToUuidBytes(reference).data(), kRefSize);
 }
 
 bytea *NewRef()
@@ -105,22 +89,16 @@ PG_FUNCTION_INFO_V1(onecid_ref_text);
 Datum onecid_ref_text(PG_FUNCTION_ARGS)
 {
     const std::string_view input = TextView(PG_GETARG_TEXT_PP(0));
-    const auto id = onecid::cli::RecogniseShape(input);
+    const auto id = onecid::Recognise(input);
     if (!id) {
-        char shown[onecid::cli::kMaxShownInputSize + 1];
-        shown[onecid::cli::WriteShownInput(input, shown)] = '\0';
+        char shown[onecid::kMaxShownInputSize + 1];
+        shown[onecid::WriteShownInput(input, shown)] = '\0';
         ereport(ERROR,
             (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
                 errmsg("not a recognised identifier: \"%s\"", shown)));
     }
-    char internal[onecid::cli::kMaxIdentifierSize];
-    onecid::cli::WriteIdentifier(
-        *id, onecid::cli::OutputForm::Internal, onecid::cli::LetterCase::AsTyped, internal);
     bytea *result = NewRef();
-    auto *out = reinterpret_cast<unsigned char *>(VARDATA(result));
-    for (std::size_t i = 0; i < kRefSize; ++i)
-        out[i] = static_cast<unsigned char>(onecid::cli::HexValue(internal[2 * i]) << 4
-            | onecid::cli::HexValue(internal[2 * i + 1]));
+    std::memcpy(VARDATA(result), onecid::ToReference(*id).data(), kRefSize);
     PG_RETURN_BYTEA_P(result);
 }
 

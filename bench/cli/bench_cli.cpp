@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 
 // The 32 hexadecimal digits of a GUID, as they stand.

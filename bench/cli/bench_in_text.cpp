@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 
 const std::string &Log()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "byte_source.h"
 #include "output.h"
 
 namespace onecid::cli {
 
 /// Reads a file descriptor with plain read(2); on POSIX a regular file can also be had whole,
-/// mapped (Whole). On Windows (fd_io_windows.cpp): _read, or ReadConsoleW from a console.
+/// mapped (Whole). On Windows (windows/fd_io.cpp): _read, or ReadConsoleW from a console.
 class FdSource : public ByteSource {
 public:
     explicit FdSource(int fd)
@@ -18,7 +19,7 @@ public:
     FdSource(const FdSource &) = delete;
     FdSource &operator=(const FdSource &) = delete;
     std::string_view Whole() override;
-    bool WholeCut() const override;
+    bool WholeShrank() const override;
 
 private:
     void *map_ = nullptr;
@@ -31,7 +32,7 @@ private:
 };
 
 /// Writes a file descriptor with plain write(2), retrying short writes (on Windows, in
-/// fd_io_windows.cpp: WriteFile, or WriteConsoleW in UTF-16 to a console).
+/// windows/fd_io.cpp: WriteFile, or WriteConsoleW in UTF-16 to a console).
 class FdSink : public ByteSink {
 public:
     explicit FdSink(int fd)

@@ -1,7 +1,12 @@
+// One input (a line or an argument) converted as the options ask: by shape, by position, with
+// --info or as text; and the fast path over runs of plain lines.
 #include "line_converter.h"
 
+#include "chars.h"
 #include "cpu.h"
 #include "onecid/conversion.h"
+#include "onecid/description.h"
+#include "predicates.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +46,7 @@ LineConverter::LineConverter(const Options &options)
     : options_(options)
     , acceptGuid_(options.direction != Direction::ToGuid)
     , acceptInternal_(options.direction != Direction::ToInternal)
-    , anyText_(options.direction != Direction::Auto && !options.strict && !options.inText
+    , byPosition_(options.direction != Direction::Auto && !options.strict && !options.inText
           && !options.info)
     , plainRun_(ChoosePlainRun(options, acceptGuid_, acceptInternal_))
 {
@@ -63,12 +68,12 @@ const char *LineConverter::Convert(std::string_view input, Output &out) const
         return nullptr;
     }
     if (input.size() > kMaxLine) {
-        if (anyText_)
+        if (byPosition_)
             return Convert(input.substr(0, kMaxLine), out);
         out.Append(input);
         return kLongLine;
     }
-    if (anyText_) {
+    if (byPosition_) {
         ConvertByPosition(input, out);
         return nullptr;
     }
@@ -87,7 +92,7 @@ const char *LineConverter::ConvertById(std::string_view input, Output &out) cons
             return guid ? kNotGuid : kNotInternal;
         }
     } else {
-        id = RecogniseShape(input);
+        id = Recognise(input);
         if (id && !(id->form == Form::Guid ? acceptGuid_ : acceptInternal_))
             id.reset();
         if (!id) {
@@ -96,8 +101,8 @@ const char *LineConverter::ConvertById(std::string_view input, Output &out) cons
         }
     }
     if (options_.info) {
-        char *o = out.Reserve(kMaxInfoSize);
-        out.Commit(WriteInfo(*id, options_.letterCase, o));
+        char *o = out.Reserve(kMaxDescriptionSize);
+        out.Commit(WriteDescription(*id, options_.letterCase, o));
     } else {
         Write(*id, out);
     }
@@ -120,8 +125,7 @@ InTextConverter LineConverter::InText() const
 }
 
 // Inline: it runs for every line of the fast path that the plain-run loop does not take.
-inline bool LineConverter::IsCanonicalLine(
-    const char *p, const char *end, CanonicalLine &line) const
+inline bool LineConverter::IsPlainLine(const char *p, const char *end, PlainLine &line) const
 {
     if (acceptGuid_ && end - p > 36 && (line.lineEnd = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
         line.id = Identifier { Form::Guid, { p, kGuidSize } };
@@ -133,7 +137,7 @@ inline bool LineConverter::IsCanonicalLine(
     return true;
 }
 
-const char *LineConverter::ConvertCanonicalRun(
+const char *LineConverter::ConvertPlainRun(
     const char *p, const char *end, Output &out, std::uint64_t &lines) const
 {
     if (options_.info)
@@ -142,8 +146,8 @@ const char *LineConverter::ConvertCanonicalRun(
         if (plainRun_)
             p = RunPlainLinesInto(plainRun_, p, end, out, lines);
         // Other forms and CR LF line ends take the same shapes one line at a time.
-        CanonicalLine line;
-        if (!IsCanonicalLine(p, end, line))
+        PlainLine line;
+        if (!IsPlainLine(p, end, line))
             return p;
         char *o = out.Reserve(kMaxIdentifierSize + 2);
         const std::size_t size = WriteIdentifier(line.id, options_.output, options_.letterCase, o);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "identifier.h"
 #include "in_text.h"
+#include "onecid/identifier.h"
 #include "options.h"
 #include "output.h"
 #include "plain_run.h"
@@ -17,8 +17,8 @@ constexpr std::size_t kMaxLine = 64 * 1024;
 constexpr const char *kLongLine = "longer than 65536 bytes";
 static_assert(kMaxLine == 65536);
 
-/// A line that holds nothing but a bare identifier: the shape the fast path converts.
-struct CanonicalLine {
+/// A plain line: nothing but a bare identifier and its line end, the shape the fast path converts.
+struct PlainLine {
     Identifier id;
     std::size_t lineEnd; ///< 1 for LF, 2 for CR LF
 };
@@ -37,25 +37,26 @@ public:
     /// length block by block.
     InTextConverter InText() const;
 
-    /// Converts the run of whole lines at p in canonical shapes only (the common case, done
-    /// without the general rules); returns where that run ends and counts its lines.
-    const char *ConvertCanonicalRun(
+    /// Converts the run of plain lines at p (the common case, done without the general rules);
+    /// returns where that run ends and counts its lines.
+    const char *ConvertPlainRun(
         const char *p, const char *end, Output &out, std::uint64_t &lines) const;
 
-    /// True when every input converts whatever it holds, so a long line's result is that of its
-    /// first kMaxLine bytes (the conversion never looks further than 36 characters).
-    bool ConvertsAnyText() const { return anyText_; }
+    /// True for the conversion by position (-i or -g without --strict, --in-text or --info):
+    /// every input converts whatever it holds, so a long line's result is that of its first
+    /// kMaxLine bytes (the conversion never looks further than 36 characters).
+    bool ConvertsByPosition() const { return byPosition_; }
 
 private:
     const char *ConvertById(std::string_view input, Output &out) const;
     void ConvertByPosition(std::string_view input, Output &out) const;
-    bool IsCanonicalLine(const char *p, const char *end, CanonicalLine &line) const;
+    bool IsPlainLine(const char *p, const char *end, PlainLine &line) const;
     void Write(Identifier id, Output &out) const;
 
     Options options_;
     bool acceptGuid_;
     bool acceptInternal_;
-    bool anyText_;
+    bool byPosition_;
     PlainRunFunction plainRun_;
 };
 

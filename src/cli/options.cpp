@@ -1,3 +1,4 @@
+// The command line: options, their checks, the usage and version texts.
 #include "options.h"
 
 #include <cstring>

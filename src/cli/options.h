@@ -1,6 +1,6 @@
 #pragma once
 
-#include "identifier.h"
+#include "onecid/identifier.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onecid/text.h"
 #include "output.h"
 
 #include <cstddef>
@@ -7,20 +8,6 @@
 #include <string_view>
 
 namespace onecid::cli {
-
-/// Characters of an input that a report shows.
-constexpr std::size_t kShownCharacters = 80;
-
-/// The most bytes WriteShownInput writes: a shown character may be a three-byte sequence
-/// escaped as \xHH for each byte.
-constexpr std::size_t kMaxShownInputSize = kShownCharacters * 3 * 4;
-
-/// Writes input as reports show it: its first kShownCharacters characters, with control
-/// characters (C0, DEL, C1), bidirectional overrides and isolates, and bytes that start no
-/// well-formed UTF-8 sequence written as \xHH for each byte, so that no input can move the
-/// terminal's cursor or reorder what it shows. out has room for kMaxShownInputSize bytes;
-/// returns the bytes written.
-std::size_t WriteShownInput(std::string_view input, char *out);
 
 /// Writes "onecid: UNIT N: what: input" reports to an output.
 class Reporter {

@@ -1,3 +1,4 @@
+// The whole program over three streams: the command line, the conversion, the exit status.
 #include "run.h"
 
 #include "line_converter.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_source.h"
 #include "output.h"
 
 namespace onecid::cli {

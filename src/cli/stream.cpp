@@ -1,3 +1,4 @@
+// The input a block at a time (lines, long lines, text, read errors), and the arguments.
 #include "stream.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
 
 void LongLine::Start(std::string_view head, std::uint64_t number, Reporter &reporter)
 {
-    if (converter_.ConvertsAnyText()) {
+    if (converter_.ConvertsByPosition()) {
         converter_.Convert(head.substr(0, kMaxLine), out_);
         lastWasCr_ = head.back() == '\r';
     } else {
@@ -40,7 +41,7 @@ const char *LongLine::Continue(const char *p, const char *end)
     const char *lf
         = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char *const stop = lf == nullptr ? end : lf;
-    if (converter_.ConvertsAnyText()) {
+    if (converter_.ConvertsByPosition()) {
         if (stop > p)
             lastWasCr_ = stop[-1] == '\r';
         if (lf != nullptr)
@@ -96,12 +97,12 @@ int StreamConverter::ConvertText(
     // A file is converted where it lies, saving the copy that reading it would cost.
     if (const std::string_view whole = in.Whole(); !whole.empty()) {
         // Where the file shrank its pages read as zeros: stop at the block that met them.
-        for (std::size_t at = 0; at < whole.size() && !in.WholeCut(); at += kBlock) {
+        for (std::size_t at = 0; at < whole.size() && !in.WholeShrank(); at += kBlock) {
             text.Feed(whole.substr(at, kBlock), out);
             if (!EndBlock(false, out, reporter))
                 return kExitFailure;
         }
-        if (in.WholeCut()) {
+        if (in.WholeShrank()) {
             out.Flush();
             reporter.Stream().Append(
                 "onecid: read error: the input file shrank while being read\n");
@@ -158,7 +159,7 @@ int StreamConverter::ConvertLines(
         if (longLine.Active())
             p = longLine.Continue(p, end);
         for (;;) {
-            p = converter.ConvertCanonicalRun(p, end, out, line);
+            p = converter.ConvertPlainRun(p, end, out, line);
             searchFrom = std::max(searchFrom, p);
             const char *lf = static_cast<const char *>(
                 std::memchr(searchFrom, '\n', static_cast<std::size_t>(end - searchFrom)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_source.h"
 #include "line_converter.h"
 #include "output.h"
 #include "report.h"
@@ -13,7 +14,7 @@
 namespace onecid::cli {
 
 /// A line longer than kMaxLine while it is read. Its head was written and reported, and the rest
-/// is written through; or, for any-text conversion, its head was converted and the rest is
+/// is written through; or, for the conversion by position, its head was converted and the rest is
 /// dropped, and only whether it ends in CR LF matters.
 class LongLine {
 public:

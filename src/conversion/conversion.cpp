@@ -1,3 +1,4 @@
+// The positional conversion: the five groups cut by character positions, whatever the text.
 #include "onecid/conversion.h"
 
 #include "onecid/layout.h"

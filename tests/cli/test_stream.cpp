@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 using onecid::test::CommandLine;
 using onecid::test::PieceSource;
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Pieces,
         std::vector<std::string> { "-g", "-s" }, std::vector<std::string> { "-t" },
         std::vector<std::string> { "--info" }));
 
-// Lines near the canonical shapes, so that the fast path must take exactly the lines the
+// Lines near the plain shapes, so that the fast path must take exactly the lines the
 // general rules convert.
 std::string RandomLine(std::mt19937 &random)
 {
@@ -144,21 +145,6 @@ TEST(PlainRun, Avx2AgreesWithPortable)
                 : x.in;
         }
     }
-}
-
-// The longest text a report can show: characters escaped byte by byte, three bytes each.
-TEST(ShownInput, FitsItsBoundAtTheWorst)
-{
-    std::string input;
-    for (int i = 0; i < 100; ++i)
-        input += "\xe2\x80\xae"; // U+202E, a right-to-left override
-    std::vector<char> out(kMaxShownInputSize);
-    const std::size_t size = WriteShownInput(input, out.data());
-    std::string expected;
-    for (int i = 0; i < 80; ++i)
-        expected += "\\xE2\\x80\\xAE";
-    EXPECT_EQ(size, kMaxShownInputSize);
-    EXPECT_EQ(std::string(out.data(), size), expected);
 }
 
 // What -i and -g add to the cut by position: the letter case options, and each line's end (LF,

@@ -13,8 +13,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected_files() {
     echo /usr/bin/onecid-gui
-    echo /usr/include/onecid/conversion.h
-    echo /usr/include/onecid/layout.h
+    for h in conversion description identifier layout scan text; do
+        echo "/usr/include/onecid/$h.h"
+    done
     echo "/usr/$libdir/libonecid_conversion.a"
     for f in onecidConfig onecidConfigVersion onecidTargets 'onecidTargets-*'; do
         echo "/usr/$libdir/cmake/onecid/$f.cmake"

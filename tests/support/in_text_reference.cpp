@@ -1,5 +1,6 @@
 #include "in_text_reference.h"
 
+#include "chars.h"
 #include "onecid/conversion.h"
 #include "word_char.h"
 

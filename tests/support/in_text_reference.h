@@ -1,7 +1,7 @@
 // The in-text rules applied one line at a time, written plainly, to check the block converter.
 #pragma once
 
-#include "identifier.h"
+#include "onecid/identifier.h"
 
 #include <string>
 #include <string_view>

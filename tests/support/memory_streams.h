@@ -1,6 +1,7 @@
 // In-memory ends for the command-line converter's streams.
 #pragma once
 
+#include "byte_source.h"
 #include "output.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace onecid::test {
 
 /// Collects everything written.
-class StringSink : public cli::ByteSink {
+class StringSink : public ByteSink {
 public:
     bool Write(const char *data, std::size_t size) override
     {
@@ -21,7 +22,7 @@ public:
 };
 
 /// Drops everything written.
-class NullSink : public cli::ByteSink {
+class NullSink : public ByteSink {
 public:
     bool Write(const char *, std::size_t) override { return true; }
 };

@@ -35,7 +35,7 @@ public:
 
 private:
     StringSink sink_;
-    cli::Output out_ { sink_ };
+    Output out_ { sink_ };
 };
 
 inline std::string ConvertLineByLine(const cli::LineConverter &converter, std::string_view input)

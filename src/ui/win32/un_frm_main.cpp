@@ -1,6 +1,7 @@
 #include "un_frm_main.h"
 
 #include "onecid/conversion.h"
+#include "onecid/text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,19 +25,6 @@ const int kFirstControlId = 100;
 const std::size_t kMostShown = 1024;
 // The arrow images are square.
 const int kImageSize = 22;
-
-std::string ToUtf8(std::wstring_view text)
-{
-    std::string utf8;
-    if (text.empty())
-        return utf8;
-    const int size = WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-        nullptr, nullptr);
-    return utf8;
-}
 
 std::wstring ToUtf16(std::string_view text)
 {
@@ -65,7 +53,7 @@ std::wstring Text(HWND window, std::size_t limit = SIZE_MAX)
 void ConvertInto(HWND from, HWND to, std::size_t (*convert)(std::string_view, char *))
 {
     char result[onecid::kMaxResultSize];
-    const std::size_t size = convert(ToUtf8(Text(from)), result);
+    const std::size_t size = convert(onecid::Utf16ToUtf8(Text(from)), result);
     SetWindowTextW(to, ToUtf16(std::string_view(result, size)).c_str());
 }
 

@@ -1,8 +1,10 @@
+// The block buffer's writes into its sink.
 #include "output.h"
 
+#include <algorithm>
 #include <cerrno>
 
-namespace onecid::cli {
+namespace onecid {
 
 Output::Output(ByteSink &sink)
     : sink_(sink)
@@ -33,4 +35,4 @@ void Output::AppendSlow(const char *data, std::size_t size)
     }
 }
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "identifier.h"
+#include "chars.h"
+#include "onecid/identifier.h"
 #include "output.h"
 #include "plain_run.h"
+#include "predicates.h"
+#include "shuffle.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "identifier.h"
+#include "chars.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-// The standard streams on POSIX systems; fd_io_windows.cpp holds the Windows ones.
+// The standard streams on POSIX systems; windows/fd_io.cpp holds the Windows ones.
 #include "fd_io.h"
 
 #include <cerrno>
@@ -108,7 +108,7 @@ std::string_view FdSource::Whole()
     return { gMapped + (at - start), static_cast<std::size_t>(info.st_size - at) };
 }
 
-bool FdSource::WholeCut() const
+bool FdSource::WholeShrank() const
 {
     return map_ != nullptr && gCut != 0;
 }

@@ -4,6 +4,7 @@
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
+#include "onecid/scan.h"
 #include "word_char.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using namespace onecid;
 using namespace onecid::cli;
 
 struct Finder {
@@ -76,6 +78,18 @@ TEST_P(Rules, ReplaceTheTokensOnly)
         for (const std::size_t piece : { 0, 1, 7, 33 })
             EXPECT_EQ(Convert(c.input, piece, finder.find, c.settings), c.expected)
                 << finder.name << ", pieces of " << piece;
+    // The public scan, whole and in pieces, one scanner for two texts in a row.
+    const ScanOptions options { c.settings.guid, c.settings.internal, c.settings.form,
+        c.settings.letterCase };
+    EXPECT_EQ(ReplaceInText(c.input, options), c.expected) << "ReplaceInText";
+    TextScanner scanner(options);
+    for (int text = 0; text < 2; ++text) {
+        std::string out;
+        for (std::size_t at = 0; at < c.input.size(); at += 5)
+            scanner.Feed(std::string_view(c.input).substr(at, 5), out);
+        scanner.Finish(out);
+        EXPECT_EQ(out, c.expected) << "TextScanner in pieces of 5, text " << text;
+    }
 }
 
 const Settings kToMsSql { true, true, OutputForm::MsSql, LetterCase::AsTyped };

@@ -1,3 +1,4 @@
+// What the processor runs: AVX2, and the fastest fast-path loop for it.
 #include "cpu.h"
 
 namespace onecid::cli {

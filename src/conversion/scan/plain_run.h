@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output.h"
+
 #include <cstdint>
 
 namespace onecid::cli {
@@ -59,7 +61,6 @@ template <class Ops> PlainRunFunction SelectPlainRun(bool guid, bool internal)
 /// The conversion loops with SSE2 where the build has it, else plain C++.
 PlainRunFunction PortablePlainRun(bool guid, bool internal);
 
-class Output;
 /// Runs plainRun from p into out, a chunk of output at a time, until a line it does not take;
 /// returns where that line starts and adds the lines converted to lines.
 const char *RunPlainLinesInto(

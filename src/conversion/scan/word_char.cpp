@@ -1,6 +1,6 @@
+// Word characters of any script, from the generated table, at UTF-8 positions.
 #include "word_char.h"
 
-#include "identifier.h"
 #include "onecid/conversion.h"
 
 #include <algorithm>

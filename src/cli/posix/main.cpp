@@ -1,3 +1,4 @@
+// The program's entry on POSIX systems.
 #include "fd_io.h"
 #include "run.h"
 

@@ -1,3 +1,5 @@
+// Where converted bytes go: a sink, and the block buffer that the scanner and the fast path
+// write into.
 #pragma once
 
 #include <cstddef>
@@ -5,21 +7,7 @@
 #include <memory>
 #include <string_view>
 
-namespace onecid::cli {
-
-/// Where input bytes come from: a file descriptor, or a test's pieces.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    /// Reads up to size bytes; returns the count, 0 at the end, or -1 with errno set.
-    virtual long Read(char *buffer, std::size_t size) = 0;
-    /// All the rest of the input at once where it can be had without copying (a regular file,
-    /// mapped into memory), which then counts as read; empty otherwise. Valid while the source
-    /// lives.
-    virtual std::string_view Whole() { return {}; }
-    /// True when the input shrank while Whole() was in use: its end then reads as zero bytes.
-    virtual bool WholeCut() const { return false; }
-};
+namespace onecid {
 
 /// Where output bytes go.
 class ByteSink {
@@ -29,7 +17,7 @@ public:
     virtual bool Write(const char *data, std::size_t size) = 0;
 };
 
-/// A block buffer in front of a sink, so that lines cost no system call of their own.
+/// A block buffer in front of a sink, so that lines cost no write of their own.
 class Output {
 public:
     static constexpr std::size_t kCapacity = 256 * 1024;
@@ -78,4 +66,4 @@ private:
     int error_ = 0;
 };
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -1,14 +1,15 @@
+// The portable fast-path loop (SSE2 where the build has it), and its run into a block buffer.
 #include "plain_run.h"
 
-#include "identifier.h"
-#include "output.h"
+#include "predicates.h"
+#include "shuffle.h"
 
 namespace onecid::cli {
 namespace {
 
 struct PortableOps {
     static bool IsGuidLine(const char *p) { return p[36] == '\n' && IsGuid36(p); }
-    static bool IsHex32(const char *p) { return cli::IsHex32(p); }
+    static bool IsHex32(const char *p) { return onecid::IsHex32(p); }
     static void WriteInternal(const char *guid, char *out)
     {
         ShuffleToInternal(guid, out);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "onecid/layout.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Identifiers as whole inputs: recognising the shapes they are written in, and writing them in
+/// every output form, as text or as the 16 bytes of a 1C reference.
+namespace onecid {
+
+/// The two texts of an identifier: the GUID text and the 1C 8.0 internal identifier.
+enum class Form { Guid, Internal };
+
+/// How an identifier is written: the other form, GUID, internal, MS SQL 0x literal, PostgreSQL \x.
+enum class OutputForm { Other, Guid, Internal, MsSql, Pg };
+
+/// The letter case of a written identifier: as in its input, upper or lower.
+enum class LetterCase { AsTyped, Upper, Lower };
+
+/// A recognised identifier: its form and its bare text (36 or 32 characters) within the input.
+struct Identifier {
+    Form form;
+    std::string_view text;
+};
+
+/// Characters of the GUID text and of the internal identifier.
+inline constexpr std::size_t kGuidSize = layout::kGuidSize;
+inline constexpr std::size_t kInternalSize = layout::kInternalSize;
+/// Enough room for any identifier written by WriteIdentifier.
+inline constexpr std::size_t kMaxIdentifierSize = kGuidSize;
+
+/// Recognises a whole input (bare, {braced}, urn:uuid:, 0x, \x, N:id, e1cib link), blanks around.
+std::optional<Identifier> Recognise(std::string_view input);
+
+/// True for exactly a GUID text: 8-4-4-4-12 hexadecimal digits separated by "-".
+bool IsBareGuid(std::string_view text);
+
+/// True for exactly an internal identifier: 32 hexadecimal digits.
+bool IsBareInternal(std::string_view text);
+
+/// Writes id in form and letterCase into out (kMaxIdentifierSize bytes); returns the size.
+std::size_t WriteIdentifier(Identifier id, OutputForm form, LetterCase letterCase, char *out);
+
+/// WriteIdentifier as a string.
+std::string ToString(Identifier id, OutputForm form, LetterCase letterCase = LetterCase::AsTyped);
+
+/// Turns the ASCII letters between begin and end into the given case (AsTyped: leaves them).
+void ApplyCase(char *begin, char *end, LetterCase letterCase);
+
+/// The 16 bytes of a 1C reference: the internal identifier's 32 digits, two a byte.
+using Reference = std::array<unsigned char, 16>;
+
+/// The 16 bytes of a UUID as the GUID text writes them (a uuid column, RFC 4122 byte order).
+using UuidBytes = std::array<unsigned char, 16>;
+
+/// The reference of id.
+Reference ToReference(Identifier id);
+
+/// The reference of the UUID whose bytes are uuid.
+Reference ToReference(const UuidBytes &uuid);
+
+/// The UUID bytes of a reference.
+UuidBytes ToUuidBytes(const Reference &reference);
+
+/// Writes a reference as WriteIdentifier writes an internal identifier (AsTyped: lower case).
+std::size_t WriteReference(
+    const Reference &reference, OutputForm form, LetterCase letterCase, char *out);
+
+} // namespace onecid

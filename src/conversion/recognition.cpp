@@ -1,0 +1,93 @@
+// Recognising a whole input in the shapes an identifier is written in.
+#include "chars.h"
+#include "onecid/identifier.h"
+#include "predicates.h"
+
+namespace onecid {
+namespace {
+
+constexpr std::string_view kUrnPrefix = "urn:uuid:";
+constexpr std::string_view kRefMarker = "?ref=";
+constexpr std::string_view kLinkPrefix = "e1cib/";
+constexpr std::string_view kSchemePrefix = "e1c://";
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] | 0x20) : s[i];
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<Identifier> Bare(std::string_view s)
+{
+    if (IsBareGuid(s))
+        return Identifier { Form::Guid, s };
+    if (IsBareInternal(s))
+        return Identifier { Form::Internal, s };
+    return std::nullopt;
+}
+
+// A navigation link: "e1cib/...?ref=<32 hex>", optionally behind "e1c://...#".
+std::optional<Identifier> Link(std::string_view s)
+{
+    if (s.size() < kRefMarker.size() + kInternalSize)
+        return std::nullopt;
+    const std::string_view id = s.substr(s.size() - kInternalSize);
+    const std::string_view head = s.substr(0, s.size() - kInternalSize);
+    if (!head.ends_with(kRefMarker) || !IsHex32(id.data()))
+        return std::nullopt;
+    if (head.starts_with(kLinkPrefix))
+        return Identifier { Form::Internal, id };
+    if (head.starts_with(kSchemePrefix)) {
+        const std::size_t hash = head.find('#');
+        if (hash != std::string_view::npos && head.substr(hash + 1).starts_with(kLinkPrefix))
+            return Identifier { Form::Internal, id };
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsBareGuid(std::string_view s)
+{
+    return s.size() == kGuidSize && IsGuid36(s.data());
+}
+
+bool IsBareInternal(std::string_view s)
+{
+    return s.size() == kInternalSize && IsHex32(s.data());
+}
+
+std::optional<Identifier> Recognise(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    if (auto id = Bare(s))
+        return id;
+    if (s.size() == kGuidSize + 2 && s.front() == '{' && s.back() == '}')
+        return Bare(s.substr(1, kGuidSize));
+    if (StartsWithNoCase(s, kUrnPrefix))
+        return IsBareGuid(s.substr(kUrnPrefix.size()))
+            ? std::optional(Identifier { Form::Guid, s.substr(kUrnPrefix.size()) })
+            : std::nullopt;
+    if (s.size() == kInternalSize + 2 && (s[0] == '0' || s[0] == '\\') && (s[1] | 0x20) == 'x') {
+        if (IsHex32(s.data() + 2))
+            return Identifier { Form::Internal, s.substr(2) };
+        return std::nullopt;
+    }
+    std::size_t digits = 0;
+    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9')
+        ++digits;
+    if (digits > 0 && digits < s.size() && s[digits] == ':')
+        return Bare(s.substr(digits + 1));
+    return Link(s);
+}
+
+} // namespace onecid
