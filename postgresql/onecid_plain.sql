@@ -10,7 +10,8 @@ DO $script$
 BEGIN
 IF EXISTS (SELECT FROM pg_extension WHERE extname = 'onecid') THEN
     RAISE EXCEPTION USING ERRCODE = 'duplicate_object',
-        MESSAGE = 'the extension onecid is installed in this database: onecid_plain.sql replaces nothing',
+        MESSAGE = 'the extension onecid is installed in this database: '
+            'onecid_plain.sql replaces nothing',
         HINT = 'The extension''s functions do what the plain ones do. To use the plain ones '
             'instead, DROP EXTENSION onecid first.';
 END IF;
@@ -37,12 +38,13 @@ DECLARE
     database_encoding name := getdatabaseencoding();
     shown text;
 BEGIN
-    SELECT string_agg(CASE WHEN CASE WHEN database_encoding = 'UTF8'
-                                THEN c ~ '[\x01-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069]'
-                                ELSE get_byte(convert_to(c, database_encoding), 0) NOT BETWEEN 32 AND 126 END
-                      THEN regexp_replace(upper(encode(convert_to(c, database_encoding), 'hex')), '(..)',
-                                          '\\x\1', 'g')
-                      ELSE c END, '' ORDER BY n)
+    SELECT string_agg(
+        CASE WHEN CASE WHEN database_encoding = 'UTF8'
+                  THEN c ~ '[\x01-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069]'
+                  ELSE get_byte(convert_to(c, database_encoding), 0) NOT BETWEEN 32 AND 126 END
+        THEN regexp_replace(upper(encode(convert_to(c, database_encoding), 'hex')), '(..)',
+                            '\\x\1', 'g')
+        ELSE c END, '' ORDER BY n)
     INTO shown
     FROM regexp_split_to_table(left(input, 80), '') WITH ORDINALITY AS t(c, n);
     RAISE EXCEPTION USING ERRCODE = 'invalid_text_representation',

@@ -11,8 +11,8 @@ BEGIN
         OR to_regprocedure('onecid.internal_to_guid(text)') IS NOT NULL THEN
         RAISE EXCEPTION USING ERRCODE = 'duplicate_function',
             MESSAGE = 'schema onecid holds the functions of onecid_plain.sql, the plain SQL script',
-            HINT = 'To replace them with the extension''s, drop them first: DROP FUNCTION IF EXISTS '
-                'onecid.ref(uuid), onecid.guid(bytea), onecid.ref(text), '
+            HINT = 'To replace them with the extension''s, drop them first: '
+                'DROP FUNCTION IF EXISTS onecid.ref(uuid), onecid.guid(bytea), onecid.ref(text), '
                 'onecid.guid_to_internal(text), onecid.internal_to_guid(text), '
                 'onecid.bad_ref_length(integer), onecid.not_recognised(text);';
     END IF;

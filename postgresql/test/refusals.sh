@@ -22,7 +22,8 @@ functions() {
         WHERE p.pronamespace = 'onecid'::regnamespace ORDER BY 1"
 }
 new_database() {
-    "${psql[@]}" -d postgres -c 'SET client_min_messages = warning' -c "DROP DATABASE IF EXISTS $1" \
+    "${psql[@]}" -d postgres -c 'SET client_min_messages = warning' \
+        -c "DROP DATABASE IF EXISTS $1" \
         -c "CREATE DATABASE $1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'"
 }
 # psql -f as the README gives it, which goes on after an error: the script must stop by itself.
@@ -37,12 +38,15 @@ db=onecid_refusals_plain
 new_database $db
 "${psql[@]}" -d $db -c 'CREATE EXTENSION onecid'
 before=$(functions $db)
-[ "$(grep -c '|c|onecid$' <<<"$before")" = 5 ] || fail "the extension made other functions: $before"
+[ "$(grep -c '|c|onecid$' <<<"$before")" = 5 ] ||
+    fail "the extension made other functions: $before"
 run_plain $db "$results/plain_over_extension"
 expect_one_error "$results/plain_over_extension" \
     '42710: the extension onecid is installed in this database: onecid_plain.sql replaces nothing'
-grep -qF 'DROP EXTENSION onecid' "$results/plain_over_extension" || fail "no hint in $results/plain_over_extension"
-[ "$(functions $db)" = "$before" ] || fail "the plain script changed the extension's functions: $(functions $db)"
+grep -qF 'DROP EXTENSION onecid' "$results/plain_over_extension" ||
+    fail "no hint in $results/plain_over_extension"
+[ "$(functions $db)" = "$before" ] ||
+    fail "the plain script changed the extension's functions: $(functions $db)"
 
 # The extension where the plain script is, after it ran twice (it replaces its own functions).
 db=onecid_refusals_extension
@@ -58,7 +62,8 @@ before=$(functions $db)
     fail "CREATE EXTENSION ran over the plain functions"
 expect_one_error "$results/extension_over_plain" \
     '42723: schema onecid holds the functions of onecid_plain.sql, the plain SQL script'
-[ "$(functions $db)" = "$before" ] || fail "CREATE EXTENSION changed the plain functions: $(functions $db)"
+[ "$(functions $db)" = "$before" ] ||
+    fail "CREATE EXTENSION changed the plain functions: $(functions $db)"
 [ -z "$("${psql[@]}" -A -t -d $db -c "SELECT FROM pg_extension WHERE extname = 'onecid'")" ] ||
     fail "the extension is there"
 drop=$(sed -n 's/^HINT: .*drop them first: //p' "$results/extension_over_plain")
