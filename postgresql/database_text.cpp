@@ -34,6 +34,14 @@ template <std::size_t Count> class Characters {
 public:
     explicit Characters(std::string_view text)
     {
+        const std::size_t prefix = std::min(text.size(), Count);
+        if (std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix),
+                [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            // ASCII is one byte a character in every server encoding: no table.
+            count_ = prefix;
+            return;
+        }
+        decoded_ = true;
         const int encoding = GetDatabaseEncoding();
         std::size_t at = 0;
         for (count_ = 0; count_ < Count && at < text.size(); ++count_) {
@@ -46,14 +54,20 @@ public:
     /// The bytes of characters [first, first + size), shortened to the characters there are.
     std::string_view Cut(std::string_view text, std::size_t first, std::size_t size) const
     {
-        const std::size_t begin = offsets_[std::min(first, count_)];
-        const std::size_t end = offsets_[std::min(first + size, count_)];
+        const std::size_t begin = Offset(std::min(first, count_));
+        const std::size_t end = Offset(std::min(first + size, count_));
         return text.substr(begin, end - begin);
     }
 
 private:
+    std::size_t Offset(std::size_t character) const
+    {
+        return decoded_ ? offsets_[character] : character;
+    }
+
     std::array<std::size_t, Count + 1> offsets_ {};
     std::size_t count_ = 0;
+    bool decoded_ = false;
 };
 
 char *Append(char *out, std::string_view piece)
