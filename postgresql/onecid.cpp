@@ -10,10 +10,11 @@ extern "C" {
 }
 // clang-format on
 
-#include "onecid/conversion.h"
+#include "database_text.h"
 #include "onecid/identifier.h"
 #include "onecid/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -91,8 +92,15 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
     const std::string_view input = TextView(PG_GETARG_TEXT_PP(0));
     const auto id = onecid::Recognise(input);
     if (!id) {
-        char shown[onecid::kMaxShownInputSize + 1];
-        shown[onecid::WriteShownInput(input, shown)] = '\0';
+        // Shown as onecid's reports show it in a UTF-8 database, in ASCII in any other.
+        constexpr std::size_t kShownCharacters = onecid::kShownCharacters;
+        char shown[std::max(onecid::kMaxShownInputSize,
+                       onecid::postgresql::MaxShownSize(kShownCharacters))
+            + 1];
+        shown[onecid::postgresql::DatabaseIsUtf8()
+                ? onecid::WriteShownInput(input, shown)
+                : onecid::postgresql::WriteShownOutsideUtf8(input, kShownCharacters, shown)]
+            = '\0';
         ereport(ERROR,
             (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
                 errmsg("not a recognised identifier: \"%s\"", shown)));
@@ -105,16 +113,18 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
 PG_FUNCTION_INFO_V1(onecid_guid_to_internal);
 Datum onecid_guid_to_internal(PG_FUNCTION_ARGS)
 {
-    char out[onecid::kMaxResultSize];
-    const std::size_t size = onecid::GuidToInternalId(TextView(PG_GETARG_TEXT_PP(0)), out);
+    char out[onecid::postgresql::kMaxPositionalSize];
+    const std::size_t size
+        = onecid::postgresql::GuidToInternal(TextView(PG_GETARG_TEXT_PP(0)), out);
     PG_RETURN_TEXT_P(NewText(out, size));
 }
 
 PG_FUNCTION_INFO_V1(onecid_internal_to_guid);
 Datum onecid_internal_to_guid(PG_FUNCTION_ARGS)
 {
-    char out[onecid::kMaxResultSize];
-    const std::size_t size = onecid::InternalIdToGuid(TextView(PG_GETARG_TEXT_PP(0)), out);
+    char out[onecid::postgresql::kMaxPositionalSize];
+    const std::size_t size
+        = onecid::postgresql::InternalToGuid(TextView(PG_GETARG_TEXT_PP(0)), out);
     PG_RETURN_TEXT_P(NewText(out, size));
 }
 

@@ -1,10 +1,24 @@
 -- The onecid functions in plain SQL, for servers that take no C extension (hosted ones):
 --     psql -d DATABASE -f onecid_plain.sql
 -- Every function is LANGUAGE SQL and inlined into the query that calls it. Only raising an error
--- needs PL/pgSQL, and only on bad input. The results equal the extension's, errors included;
--- guid(bytea) and ref(text) are not STRICT, as a CASE in a STRICT function stops the inlining, but
--- they give NULL for NULL all the same.
+-- needs PL/pgSQL, and only on bad input. The results equal the extension's, errors included, in
+-- every database encoding; guid(bytea) and ref(text) are not STRICT, as a CASE in a STRICT
+-- function stops the inlining, but they give NULL for NULL all the same.
+-- The script is one statement, so that whatever runs it, it changes all or nothing: where the
+-- extension onecid is installed it refuses, and the extension's functions stay.
+DO $script$
+BEGIN
+IF EXISTS (SELECT FROM pg_extension WHERE extname = 'onecid') THEN
+    RAISE EXCEPTION USING ERRCODE = 'duplicate_object',
+        MESSAGE = 'the extension onecid is installed in this database: '
+            'onecid_plain.sql replaces nothing',
+        HINT = 'The extension''s functions do what the plain ones do. To use the plain ones '
+            'instead, DROP EXTENSION onecid first.';
+END IF;
+
 CREATE SCHEMA IF NOT EXISTS onecid;
+-- Every role may call the functions, as in schema public.
+GRANT USAGE ON SCHEMA onecid TO PUBLIC;
 
 CREATE OR REPLACE FUNCTION onecid.bad_ref_length(length integer) RETURNS uuid
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
@@ -14,23 +28,27 @@ BEGIN
 END
 $$;
 
--- The input as onecid's reports show it: its first 80 characters, with control characters (C0,
--- DEL, C1) and bidirectional overrides and isolates written as \xHH for each UTF-8 byte.
+-- The input as the extension shows it: its first 80 characters, and in a UTF-8 database, as
+-- onecid's reports show it, control characters (C0, DEL, C1) and bidirectional overrides and
+-- isolates written as \xHH for each byte; in any other encoding every character but printable
+-- ASCII written so, in the bytes of that encoding.
 CREATE OR REPLACE FUNCTION onecid.not_recognised(input text) RETURNS bytea
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    shown text := left(input, 80);
-    hidden text;
+    database_encoding name := getdatabaseencoding();
+    shown text;
 BEGIN
-    FOR hidden IN
-        SELECT DISTINCT c FROM regexp_split_to_table(shown, '') AS c
-        WHERE c ~ '[\x01-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069]'
-    LOOP
-        shown := replace(shown, hidden,
-            regexp_replace(upper(encode(convert_to(hidden, 'UTF8'), 'hex')), '(..)', '\\x\1', 'g'));
-    END LOOP;
+    SELECT string_agg(
+        CASE WHEN CASE WHEN database_encoding = 'UTF8'
+                  THEN c ~ '[\x01-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069]'
+                  ELSE get_byte(convert_to(c, database_encoding), 0) NOT BETWEEN 32 AND 126 END
+        THEN regexp_replace(upper(encode(convert_to(c, database_encoding), 'hex')), '(..)',
+                            '\\x\1', 'g')
+        ELSE c END, '' ORDER BY n)
+    INTO shown
+    FROM regexp_split_to_table(left(input, 80), '') WITH ORDINALITY AS t(c, n);
     RAISE EXCEPTION USING ERRCODE = 'invalid_text_representation',
-        MESSAGE = format('not a recognised identifier: "%s"', shown);
+        MESSAGE = format('not a recognised identifier: "%s"', coalesce(shown, ''));
 END
 $$;
 
@@ -77,3 +95,6 @@ CREATE OR REPLACE FUNCTION onecid.internal_to_guid(internal text) RETURNS text
 SELECT substr(internal, 25, 8) || '-' || substr(internal, 21, 4) || '-' || substr(internal, 17, 4)
     || '-' || substr(internal, 1, 4) || '-' || substr(internal, 5, 12)
 $$;
+
+END
+$script$;

@@ -2,8 +2,11 @@
 # Starts or stops the private PostgreSQL server the extension's tests run on.
 #   server.sh start RUN_DIR   copies the server's bin/, share/ and lib/ trees into RUN_DIR with
 #                             the extension added, makes a cluster there and starts it on a Unix
-#                             socket in RUN_DIR only, with two databases: onecid_extension
-#                             (CREATE EXTENSION onecid) and onecid_plain (the plain SQL script)
+#                             socket in RUN_DIR only, with the databases onecid_extension (CREATE
+#                             EXTENSION onecid) and onecid_plain (the plain SQL script) in UTF8,
+#                             the same two with _win1251, _latin1, _euc_jp and _sql_ascii after
+#                             their names in those encodings, and onecid_caller, a role that is
+#                             no superuser
 #   server.sh stop RUN_DIR    stops it
 # Environment: PG_BINDIR, PG_SHAREDIR, PG_PKGLIBDIR (pg_config's), ONECID_MODULE (the built .so),
 # ONECID_EXTENSION_FILES (control and script files), ONECID_PLAIN_SQL; PG_EXTRA_CONF, lines for
@@ -84,7 +87,15 @@ CONF
     { cat "$run/server.log" >&2; fail "the server did not start"; }
 
 psql=("$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$run" -U postgres)
-"${psql[@]}" -d postgres -c 'CREATE DATABASE onecid_extension' -c 'CREATE DATABASE onecid_plain'
-"${psql[@]}" -d onecid_extension -c 'CREATE EXTENSION onecid'
-"${psql[@]}" -d onecid_plain -f "$ONECID_PLAIN_SQL" >/dev/null
+"${psql[@]}" -d postgres -c 'CREATE ROLE onecid_caller LOGIN'
+for encoding in utf8 win1251 latin1 euc_jp sql_ascii; do
+    suffix=_$encoding
+    [ "$encoding" = utf8 ] && suffix=
+    for database in onecid_extension$suffix onecid_plain$suffix; do
+        "${psql[@]}" -d postgres \
+            -c "CREATE DATABASE $database TEMPLATE template0 ENCODING '$encoding' LOCALE 'C'"
+    done
+    "${psql[@]}" -d "onecid_extension$suffix" -c 'CREATE EXTENSION onecid'
+    "${psql[@]}" -d "onecid_plain$suffix" -f "$ONECID_PLAIN_SQL" >/dev/null
+done
 echo "server running in $run"
