@@ -68,17 +68,17 @@ SELECT CASE WHEN length(ref) = 16
 $$;
 
 -- Every shape of the command-line tool, blanks (space, tab) around it ignored: a GUID, {GUID},
--- urn:uuid:GUID, N:GUID, 32 hex digits, 0x..., \x..., N:... and e1cib/...?ref= links. Whatever the
--- shape, the identifier ends the input but for blanks and a closing brace; a GUID has a dash 27
--- characters before its end. (A regular expression without capturing groups runs about ten times
+-- urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
+-- e1cib/...?ref= links. Whatever the shape, the identifier ends the input but for blanks and a
+-- closing brace or quote; a GUID has a dash 27 characters before its end. (A regular expression without capturing groups runs about ten times
 -- as fast as one that picks the digits out.)
 CREATE OR REPLACE FUNCTION onecid.ref(input text) RETURNS bytea
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE
-    WHEN input !~ '^[ \t]*(?:\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|(?:[0\\][Xx]|[0-9]+:|e1cib/.*\?ref=|e1c://[^#]*#e1cib/.*\?ref=)?[0-9A-Fa-f]{32})[ \t]*$'
+    WHEN input !~ '^[ \t]*(?:\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\][Xx]|\\\\[Xx]|[0-9]+:|e1cib/.*\?ref=|e1c://[^#]*#e1cib/.*\?ref=)?[0-9A-Fa-f]{32})[ \t]*$'
     THEN onecid.not_recognised(input)
-    WHEN substr(rtrim(input, E' \t}'), length(rtrim(input, E' \t}')) - 27, 1) = '-'
-    THEN onecid.ref(right(rtrim(input, E' \t}'), 36)::uuid)
+    WHEN substr(rtrim(input, E' \t}\''), length(rtrim(input, E' \t}\'')) - 27, 1) = '-'
+    THEN onecid.ref(right(rtrim(input, E' \t}\''), 36)::uuid)
     ELSE decode(right(rtrim(input, E' \t}'), 32), 'hex') END
 $$;
 

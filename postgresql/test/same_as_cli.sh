@@ -19,7 +19,8 @@ WITH ids AS (
     FROM generate_series(1, 2000)
 ), shapes AS (
     SELECT s FROM ids, LATERAL (VALUES (g), (upper(g)), (i), (upper(i)), ('{' || g || '}'),
-        ('urn:uuid:' || g), ('0x' || upper(i)), ('\x' || i), ('123:' || g), ('7:' || i),
+        ('urn:uuid:' || g), ('0x' || upper(i)), ('\x' || i), ('\\x' || i), ('guid''' || g || ''''),
+        ('123:' || g), ('7:' || i),
         ('e1cib/data/Справочник.Контрагенты?ref=' || i), ('e1c://srv/base#e1cib/data/X?ref=' || i),
         (' ' || g || E'\t')) AS v(s)
 )
@@ -27,7 +28,7 @@ SELECT s FROM shapes
 UNION ALL
 SELECT overlay(s PLACING substr(c, 1 + floor(random() * length(c))::int, 1)
                FROM 1 + floor(random() * length(s))::int FOR 1)
-FROM shapes, (VALUES ('0aF-{}:x\#?/ gЖ')) AS r(c);
+FROM shapes, (VALUES ('0aF-{}:x\#?/ gЖ''')) AS r(c);
 SQL
 
 # ref(text) as onecid -o internal writes it, or the input where it is no identifier.

@@ -18,6 +18,38 @@ constexpr const char *kNotRecognised = "not a recognised identifier";
 constexpr const char *kNotGuid = "not a GUID";
 constexpr const char *kNotInternal = "not an internal identifier";
 
+const char *NotOfForm(InputForm form)
+{
+    switch (form) {
+    case InputForm::Guid:
+        return kNotGuid;
+    case InputForm::Internal:
+        return kNotInternal;
+    case InputForm::MsSql:
+        return "not a 0x... literal";
+    case InputForm::Pg:
+        return "not a \\x... literal";
+    case InputForm::UniqueIdentifier:
+        return "not a uniqueidentifier";
+    }
+    return kNotRecognised;
+}
+
+// The bare shapes that the fast paths take: with --from only those of its form, and none for the
+// forms that are not bare (a uniqueidentifier looks like a GUID but is not one).
+bool AcceptsGuid(const Options &options)
+{
+    if (options.direction == Direction::From)
+        return options.from == InputForm::Guid;
+    return options.direction != Direction::ToGuid;
+}
+bool AcceptsInternal(const Options &options)
+{
+    if (options.direction == Direction::From)
+        return options.from == InputForm::Internal;
+    return options.direction != Direction::ToInternal;
+}
+
 bool IsBlankOnly(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), IsBlank);
@@ -35,7 +67,7 @@ PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal
 {
     // -t goes through the in-text converter, which has its own.
     if (options.info || options.inText || options.output != OutputForm::Other
-        || options.letterCase != LetterCase::AsTyped)
+        || options.letterCase != LetterCase::AsTyped || !(guid || internal))
         return nullptr;
     return FastestPlainRun(guid, internal);
 }
@@ -44,10 +76,11 @@ PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal
 
 LineConverter::LineConverter(const Options &options)
     : options_(options)
-    , acceptGuid_(options.direction != Direction::ToGuid)
-    , acceptInternal_(options.direction != Direction::ToInternal)
-    , byPosition_(options.direction != Direction::Auto && !options.strict && !options.inText
-          && !options.info)
+    , acceptGuid_(AcceptsGuid(options))
+    , acceptInternal_(AcceptsInternal(options))
+    , byPosition_(
+          (options.direction == Direction::ToInternal || options.direction == Direction::ToGuid)
+          && !options.strict && !options.inText && !options.info)
     , plainRun_(ChoosePlainRun(options, acceptGuid_, acceptInternal_))
 {
 }
@@ -83,7 +116,14 @@ const char *LineConverter::Convert(std::string_view input, Output &out) const
 const char *LineConverter::ConvertById(std::string_view input, Output &out) const
 {
     std::optional<Identifier> id;
-    if (options_.strict) {
+    std::array<char, kInternalSize> buffer;
+    if (options_.direction == Direction::From) {
+        id = ReadForm(input, options_.from, buffer);
+        if (!id) {
+            out.Append(input);
+            return NotOfForm(options_.from);
+        }
+    } else if (options_.strict) {
         const bool guid = options_.direction == Direction::ToInternal;
         if (guid ? IsBareGuid(input) : IsBareInternal(input))
             id = Identifier { guid ? Form::Guid : Form::Internal, input };

@@ -21,6 +21,7 @@ constexpr option kLongOptions[] = {
     { "strict", no_argument, nullptr, 's' },
     { "in-text", no_argument, nullptr, 't' },
     { "output", required_argument, nullptr, 'o' },
+    { "from", required_argument, nullptr, 'f' },
     { "info", no_argument, nullptr, kOptInfo },
     { "upper", no_argument, nullptr, kOptUpper },
     { "lower", no_argument, nullptr, kOptLower },
@@ -29,24 +30,47 @@ constexpr option kLongOptions[] = {
     { nullptr, 0, nullptr, 0 },
 };
 
-bool ParseOutputForm(const char *name, OutputForm &form)
+template <class Form> struct NamedForm {
+    const char *name;
+    Form form;
+};
+
+constexpr NamedForm<OutputForm> kOutputForms[] = {
+    { "other", OutputForm::Other },
+    { "guid", OutputForm::Guid },
+    { "internal", OutputForm::Internal },
+    { "mssql", OutputForm::MsSql },
+    { "pg", OutputForm::Pg },
+    { "uniqueidentifier", OutputForm::UniqueIdentifier },
+};
+
+constexpr NamedForm<InputForm> kInputForms[] = {
+    { "guid", InputForm::Guid },
+    { "internal", InputForm::Internal },
+    { "mssql", InputForm::MsSql },
+    { "pg", InputForm::Pg },
+    { "uniqueidentifier", InputForm::UniqueIdentifier },
+};
+
+template <class Form, std::size_t N>
+bool ParseForm(const char *name, const NamedForm<Form> (&forms)[N], Form &form)
 {
-    static constexpr struct {
-        const char *name;
-        OutputForm form;
-    } kForms[] = {
-        { "other", OutputForm::Other },
-        { "guid", OutputForm::Guid },
-        { "internal", OutputForm::Internal },
-        { "mssql", OutputForm::MsSql },
-        { "pg", OutputForm::Pg },
-    };
-    for (const auto &entry : kForms)
+    for (const auto &entry : forms)
         if (std::strcmp(name, entry.name) == 0) {
             form = entry.form;
             return true;
         }
     return false;
+}
+
+// "unknown output form 'x' (other, guid, ...)".
+template <class Form, std::size_t N>
+std::string UnknownForm(const char *what, const char *name, const NamedForm<Form> (&forms)[N])
+{
+    std::string message = std::string("unknown ") + what + " form '" + name + "' (";
+    for (std::size_t i = 0; i < N; ++i)
+        message += (i > 0 ? ", " : "") + std::string(forms[i].name);
+    return message + ")";
 }
 
 // getopt_long leaves optopt 0 for an unknown long option and sets it to the option's value for
@@ -104,7 +128,7 @@ Command ParseCommandLine(int argc, char **argv)
     opterr = 0;
     optind = 0; // 0, not 1: a full restart, dropping what an earlier parse left behind
     for (;;) {
-        const int c = getopt_long(argc, argv, ":igasto:h", kLongOptions, nullptr);
+        const int c = getopt_long(argc, argv, ":igasto:f:h", kLongOptions, nullptr);
         if (c == -1)
             break;
         switch (c) {
@@ -124,10 +148,14 @@ Command ParseCommandLine(int argc, char **argv)
             options.inText = true;
             break;
         case 'o':
-            if (!ParseOutputForm(optarg, options.output))
-                return Error(std::string("unknown output form '") + optarg
-                    + "' (other, guid, internal, mssql, pg)");
+            if (!ParseForm(optarg, kOutputForms, options.output))
+                return Error(UnknownForm("output", optarg, kOutputForms));
             outputGiven = true;
+            break;
+        case 'f':
+            if (!ParseForm(optarg, kInputForms, options.from))
+                return Error(UnknownForm("input", optarg, kInputForms));
+            options.direction = Direction::From;
             break;
         case kOptInfo:
             options.info = true;
@@ -162,12 +190,15 @@ Command ParseCommandLine(int argc, char **argv)
             return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
     }
-    const bool fixed = options.direction != Direction::Auto;
+    const bool fixed
+        = options.direction == Direction::ToInternal || options.direction == Direction::ToGuid;
+    if (options.direction == Direction::From && options.inText)
+        return Error("--from cannot be combined with --in-text");
     if (outputGiven && fixed)
         return Error("--output cannot be combined with --to-internal or --to-guid");
     if (options.strict && options.inText)
         return Error("--strict cannot be combined with --in-text");
-    if (options.strict && !fixed)
+    if (options.strict && !fixed && options.direction != Direction::From)
         return Error("--strict needs --to-internal or --to-guid");
     if (options.info && (options.inText || outputGiven))
         return Error("--info cannot be combined with --in-text or --output");
@@ -184,13 +215,17 @@ const char *UsageText()
            "identifier (11d9f4f79f2cc0e194cd4881a8370030), one output line per input.\n"
            "\n"
            "  -a, --auto          recognise each input by its shape (default): GUID, {GUID},\n"
-           "                      urn:uuid:GUID, 32 hex digits, 0x..., \\x..., N:GUID, N:hex,\n"
-           "                      e1cib/...?ref=hex links\n"
+           "                      urn:uuid:GUID, guid'GUID', 32 hex digits, 0x..., \\x...,\n"
+           "                      N:GUID, N:hex, e1cib/...?ref=hex links\n"
            "  -i, --to-internal   treat every input as a GUID\n"
            "  -g, --to-guid       treat every input as an internal identifier\n"
            "  -s, --strict        with -i or -g: report inputs that are not of that form\n"
+           "  -f, --from=FORM     read every input as exactly FORM and report the others:\n"
+           "                      guid, internal, mssql (0x...), pg (\\x...) or\n"
+           "                      uniqueidentifier (SQL Server's text of a binary(16))\n"
            "  -t, --in-text       replace every identifier found in the text\n"
-           "  -o, --output=FORM   other (default), guid, internal, mssql (0x...) or pg (\\x...)\n"
+           "  -o, --output=FORM   other (default), guid, internal, mssql (0x...), pg (\\x...)\n"
+           "                      or uniqueidentifier (as SQL Server shows a binary(16))\n"
            "      --info          describe each identifier: forms, version, variant, time\n"
            "      --upper         write identifiers in upper case\n"
            "      --lower         write identifiers in lower case\n"

@@ -14,10 +14,12 @@ enum ExitStatus : int {
     kExitFailure = 2, ///< usage, read or write error
 };
 
-enum class Direction { Auto, ToInternal, ToGuid };
+/// Auto: by shape; ToInternal, ToGuid: by position; From: exactly the shape of Options::from.
+enum class Direction { Auto, ToInternal, ToGuid, From };
 
 struct Options {
     Direction direction = Direction::Auto;
+    InputForm from = InputForm::Guid; ///< for Direction::From
     bool strict = false;
     bool inText = false;
     bool info = false;

@@ -124,6 +124,8 @@ std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out)
     out += WriteIdentifier(id, OutputForm::MsSql, letterCase, out);
     out = Put(out, " pg=");
     out += WriteIdentifier(id, OutputForm::Pg, letterCase, out);
+    out = Put(out, " uniqueidentifier=");
+    out += WriteIdentifier(id, OutputForm::UniqueIdentifier, letterCase, out);
 
     const Description description = DescribeGuid(guid);
     out = Put(out, " version=");

@@ -25,6 +25,21 @@ constexpr std::array<unsigned char, 16> MakeUuidBytes()
 }
 constexpr std::array<unsigned char, 16> kUuidByte = MakeUuidBytes();
 
+// SQL Server keeps a uniqueidentifier's first three fields little-endian: the byte of the
+// reference (two digits of the internal identifier) shown in each place of its text.
+constexpr std::array<unsigned char, 16> kUniqueIdentifierByte
+    = { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+
+// Where the digits of a uniqueidentifier's place-th byte lie in its text: a GUID text's layout.
+constexpr std::size_t UniqueIdentifierOffset(std::size_t place)
+{
+    std::size_t offset = 2 * place;
+    for (std::size_t number = 2; number <= layout::kGroups.size(); ++number)
+        offset += layout::DashBefore(number) <= offset;
+    return offset;
+}
+static_assert(UniqueIdentifierOffset(15) == kGuidSize - 2);
+
 } // namespace
 
 void ApplyCase(char *begin, char *end, LetterCase letterCase)
@@ -45,6 +60,22 @@ void ApplyCase(char *begin, char *end, LetterCase letterCase)
         *p = flip(*p);
 }
 
+void InternalToUniqueIdentifier(const char *internal, char *out)
+{
+    for (std::size_t place = 0; place < kUniqueIdentifierByte.size(); ++place)
+        std::memcpy(
+            out + UniqueIdentifierOffset(place), internal + 2 * kUniqueIdentifierByte[place], 2);
+    for (std::size_t number = 2; number <= layout::kGroups.size(); ++number)
+        out[layout::DashBefore(number)] = '-';
+}
+
+void UniqueIdentifierToInternal(const char *text, char *internal)
+{
+    for (std::size_t place = 0; place < kUniqueIdentifierByte.size(); ++place)
+        std::memcpy(
+            internal + 2 * kUniqueIdentifierByte[place], text + UniqueIdentifierOffset(place), 2);
+}
+
 std::size_t WriteIdentifier(Identifier id, OutputForm form, LetterCase letterCase, char *out)
 {
     if (form == OutputForm::Other)
@@ -59,6 +90,18 @@ std::size_t WriteIdentifier(Identifier id, OutputForm form, LetterCase letterCas
             ShuffleToGuid(id.text.data(), out);
         size = kGuidSize;
         break;
+    case OutputForm::UniqueIdentifier:
+        if (id.form == Form::Internal)
+            InternalToUniqueIdentifier(id.text.data(), out);
+        else {
+            char internal[kInternalSize];
+            ShuffleToInternal(id.text.data(), internal);
+            InternalToUniqueIdentifier(internal, out);
+        }
+        // Upper case, as SQL Server writes it, unless lower case is asked for.
+        ApplyCase(out, out + kGuidSize,
+            letterCase == LetterCase::Lower ? LetterCase::Lower : LetterCase::Upper);
+        return kGuidSize;
     case OutputForm::MsSql:
     case OutputForm::Pg:
         out[0] = form == OutputForm::MsSql ? '0' : '\\';

@@ -10,6 +10,7 @@ constexpr std::string_view kUrnPrefix = "urn:uuid:";
 constexpr std::string_view kRefMarker = "?ref=";
 constexpr std::string_view kLinkPrefix = "e1cib/";
 constexpr std::string_view kSchemePrefix = "e1c://";
+constexpr std::string_view kODataPrefix = "guid'";
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
@@ -51,6 +52,15 @@ std::optional<Identifier> Link(std::string_view s)
     return std::nullopt;
 }
 
+// "{" GUID "}" or a bare GUID; guid is then the GUID text.
+bool IsGuidMaybeInBraces(std::string_view s, std::string_view &guid)
+{
+    if (s.size() == kGuidSize + 2 && s.front() == '{' && s.back() == '}')
+        s = s.substr(1, kGuidSize);
+    guid = s;
+    return IsBareGuid(s);
+}
+
 } // namespace
 
 bool IsBareGuid(std::string_view s)
@@ -77,10 +87,19 @@ std::optional<Identifier> Recognise(std::string_view s)
         return IsBareGuid(s.substr(kUrnPrefix.size()))
             ? std::optional(Identifier { Form::Guid, s.substr(kUrnPrefix.size()) })
             : std::nullopt;
+    // A PostgreSQL bytea literal may come with its backslash doubled by string escaping.
+    if (s.size() == kInternalSize + 3 && s[0] == '\\' && s[1] == '\\')
+        s.remove_prefix(1);
     if (s.size() == kInternalSize + 2 && (s[0] == '0' || s[0] == '\\') && (s[1] | 0x20) == 'x') {
         if (IsHex32(s.data() + 2))
             return Identifier { Form::Internal, s.substr(2) };
         return std::nullopt;
+    }
+    // An OData literal: guid'GUID'.
+    if (s.size() == kODataPrefix.size() + kGuidSize + 1 && StartsWithNoCase(s, kODataPrefix)
+        && s.back() == '\'') {
+        const std::string_view guid = s.substr(kODataPrefix.size(), kGuidSize);
+        return IsBareGuid(guid) ? std::optional(Identifier { Form::Guid, guid }) : std::nullopt;
     }
     std::size_t digits = 0;
     while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9')
@@ -88,6 +107,35 @@ std::optional<Identifier> Recognise(std::string_view s)
     if (digits > 0 && digits < s.size() && s[digits] == ':')
         return Bare(s.substr(digits + 1));
     return Link(s);
+}
+
+std::optional<Identifier> ReadForm(
+    std::string_view s, InputForm form, std::array<char, kInternalSize> &buffer)
+{
+    std::string_view guid;
+    switch (form) {
+    case InputForm::Guid:
+        if (IsBareGuid(s))
+            return Identifier { Form::Guid, s };
+        break;
+    case InputForm::Internal:
+        if (IsBareInternal(s))
+            return Identifier { Form::Internal, s };
+        break;
+    case InputForm::MsSql:
+    case InputForm::Pg:
+        if (s.size() == kInternalSize + 2 && s[0] == (form == InputForm::MsSql ? '0' : '\\')
+            && (s[1] | 0x20) == 'x' && IsHex32(s.data() + 2))
+            return Identifier { Form::Internal, s.substr(2) };
+        break;
+    case InputForm::UniqueIdentifier:
+        if (IsGuidMaybeInBraces(s, guid)) {
+            UniqueIdentifierToInternal(guid.data(), buffer.data());
+            return Identifier { Form::Internal, { buffer.data(), kInternalSize } };
+        }
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace onecid

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@ const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
 const std::string GU = "A8370030-4881-94CD-11D9-F4F79F2CC0E1";
 const std::string I = "11d9f4f79f2cc0e194cd4881a8370030";
 const std::string IU = "11D9F4F79F2CC0E194CD4881A8370030";
+// What SQL Server shows for the reference I as a uniqueidentifier.
+const std::string U = "F7F4D911-2C9F-E1C0-94CD-4881A8370030";
+const std::string UL = "f7f4d911-2c9f-e1c0-94cd-4881a8370030";
 
 struct Case {
     const char *name;
@@ -48,6 +52,14 @@ std::string Usage(const std::string &message)
     return "onecid: " + message + "\nTry 'onecid --help' for more information.\n";
 }
 
+std::string Repeated(const std::string &text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 class Onecid : public testing::TestWithParam<Case> { };
 
 TEST_P(Onecid, WritesReportsAndExits)
@@ -71,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(AutoShapes, Onecid,
         Case { "MsSql", {}, "0x" + IU + "\n", GU + "\n" },
         Case { "MsSqlUpperX", {}, "0X" + I + "\n", G + "\n" },
         Case { "Pg", {}, "\\x" + I + "\n", G + "\n" },
+        // standard_conforming_strings off, or E'...': the backslash doubled.
+        Case { "PgEscaped", {}, "\\\\x" + I + "\n", G + "\n" },
+        Case { "OData", {}, "guid'" + G + "'\n", I + "\n" },
+        Case { "ODataUpper", {}, "GUID'" + GU + "'\n", IU + "\n" },
         Case { "TableNumberGuid", {}, "30456:" + G + "\n", I + "\n" },
         Case { "TableNumberInternal", {}, "30456:" + I + "\n", G + "\n" },
         Case { "Link", {}, "e1cib/data/Справочник.Номенклатура?ref=" + I + "\n", G + "\n" },
@@ -95,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(AutoUnrecognised, Onecid,
         Unrecognised("LinkOtherScheme", "http://host/x?ref=" + I),
         Unrecognised("LinkWithoutHash", "e1c://server/base/e1cib/data/X?ref=" + I),
         Unrecognised("CyrillicLetter", "а8370030-4881-94cd-11d9-f4f79f2cc0e1"),
+        Unrecognised("BackslashBeforeMsSql", "\\0x" + I),
+        Unrecognised("PgBackslashTripled", "\\\\\\x" + I),
+        Unrecognised("ODataInternal", "guid'" + I + "'"),
+        Unrecognised("ODataUnclosed", "guid'" + G),
+        Unrecognised("ODataDoubleQuotes", "guid\"" + G + "\""),
         Case { "OnlyTheBadLineReported", { "-a" }, G + "\nbad\n" + I + "\n",
             I + "\nbad\n" + G + "\n", NotRecognised(2, "bad"), 1 }),
     CaseName);
@@ -123,6 +144,42 @@ INSTANTIATE_TEST_SUITE_P(Directions, Onecid,
             "onecid: line 1: not an internal identifier: " + G + "\n", 1 }),
     CaseName);
 
+INSTANTIATE_TEST_SUITE_P(FromForms, Onecid,
+    testing::Values(
+        Case { "UniqueIdentifierIsNotTheGuid", { "--from=uniqueidentifier" }, U + "\n", GU + "\n" },
+        Case { "UniqueIdentifierAnyCaseAndBraces", { "-f", "uniqueidentifier", "-o", "internal" },
+            "{" + UL + "}\n" + U + "\n", I + "\n" + IU + "\n" },
+        Case { "UniqueIdentifierSecondExample", { "-f", "uniqueidentifier", "--lower" },
+            "1E00C880-A067-FCB8-11E8-6A40E0E0E0E0\n", "e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc\n" },
+        // Lines of GUID shape are still uniqueidentifiers, one after another.
+        Case { "UniqueIdentifierLines", { "-f", "uniqueidentifier", "-o", "internal" },
+            Repeated(U + "\n", 3) + U + "\r\n", Repeated(IU + "\n", 3) + IU + "\r\n" },
+        Case { "UniqueIdentifierArgument", { "-f", "uniqueidentifier", U }, "", GU + "\n" },
+        Case { "UniqueIdentifierReported", { "-f", "uniqueidentifier" }, I + "\n\n" + U + "\n",
+            I + "\n\n" + GU + "\n",
+            "onecid: line 1: not a uniqueidentifier: " + I
+                + "\nonecid: line 2: not a uniqueidentifier: \n",
+            1 },
+        Case { "UniqueIdentifierInfo", { "-f", "uniqueidentifier", "--info", U }, "",
+            "guid=A8370030-4881-94CD-11D9-F4F79F2CC0E1 internal=" + IU + " mssql=0x" + IU
+                + " pg=\\x" + I + " uniqueidentifier=" + U + " version=9 variant=ncs\n" },
+        Case { "GuidOnly", { "--from=guid" }, G + "\n{" + G + "}\n" + I + "\n",
+            I + "\n{" + G + "}\n" + I + "\n",
+            "onecid: line 2: not a GUID: {" + G + "}\nonecid: line 3: not a GUID: " + I + "\n", 1 },
+        Case { "GuidAsUniqueIdentifier", { "--from=guid", "-o", "uniqueidentifier" }, G + "\n",
+            U + "\n" },
+        Case { "InternalOnly", { "-f", "internal" }, I + "\n0x" + I + "\n", G + "\n0x" + I + "\n",
+            "onecid: line 2: not an internal identifier: 0x" + I + "\n", 1 },
+        Case { "MsSqlOnly", { "-f", "mssql" }, "0x" + I + "\n\\x" + I + "\n",
+            G + "\n\\x" + I + "\n", "onecid: line 2: not a 0x... literal: \\x" + I + "\n", 1 },
+        Case { "PgOnly", { "-f", "pg", "-o", "mssql" }, "\\x" + I + "\n0x" + I + "\n",
+            "0x" + IU + "\n0x" + I + "\n", "onecid: line 2: not a \\x... literal: 0x" + I + "\n",
+            1 },
+        Case { "StrictChangesNothing", { "-f", "guid", "-s" }, G + "\n", I + "\n" },
+        Case { "LastDirectionWins", { "-f", "uniqueidentifier", "-a" }, U + "\n",
+            "94CD4881A8370030E1C02C9FF7F4D911\n" }),
+    CaseName);
+
 INSTANTIATE_TEST_SUITE_P(OutputForms, Onecid,
     testing::Values(Case { "GuidAsGuid", { "-o", "guid" }, G + "\n", G + "\n" },
         Case { "InternalAsGuid", { "--output=guid" }, I + "\n", G + "\n" },
@@ -132,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(OutputForms, Onecid,
         Case { "PgIsLower", { "-o", "pg", "--upper" }, GU + "\n", "\\x" + I + "\n" },
         Case { "OtherIsDefault", { "-o", "other" }, I + "\n", G + "\n" },
         Case { "Upper", { "--upper" }, I + "\n", GU + "\n" },
-        Case { "LastCaseWins", { "--upper", "--lower" }, GU + "\n", I + "\n" }),
+        Case { "LastCaseWins", { "--upper", "--lower" }, GU + "\n", I + "\n" },
+        Case { "UniqueIdentifierIsUpper", { "-o", "uniqueidentifier" }, G + "\n" + I + "\n",
+            U + "\n" + U + "\n" },
+        Case { "UniqueIdentifierLower", { "-o", "uniqueidentifier", "--lower" }, "0x" + IU + "\n",
+            UL + "\n" }),
     CaseName);
 
 // The same bytes on every system: arguments beyond any ANSI code page, line ends, Ctrl-Z.
@@ -182,14 +243,6 @@ std::string LongLine(int line, char shown)
         + ": longer than 65536 bytes: " + std::string(80, shown) + "\n";
 }
 
-std::string Repeated(const std::string &text, int times)
-{
-    std::string result;
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
-
 const std::string kLong(70000, 'a');
 const std::string kAtLimit(65536, 'a');
 
@@ -225,7 +278,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Onecid,
 INSTANTIATE_TEST_SUITE_P(InText, Onecid,
     testing::Values(Case { "MsSqlLiteral", { "-t" }, "where _IDRRef = 0x" + IU + " and 1\n",
                         "where _IDRRef = " + GU + " and 1\n" },
-        Case { "PgLiteral", { "-t" }, "id = E'\\\\x" + I + "'\n", "id = E'\\" + G + "'\n" },
+        Case { "PgLiteral", { "-t" }, "id = '\\x" + I + "'\n", "id = '" + G + "'\n" },
+        // E'\\x...' and standard_conforming_strings off: the doubled backslash goes with it.
+        Case { "PgLiteralEscaped", { "-t" }, "id = E'\\\\x" + I + "' or '\\\\x" + I + "'\n",
+            "id = E'" + G + "' or '" + G + "'\n" },
+        Case { "PgLiteralAfterAWord", { "-t" }, "a\\\\x" + I + "\n", "a\\" + G + "\n" },
+        Case { "OData", { "-t" }, "Ref_Key eq guid'" + G + "'\n", "Ref_Key eq guid'" + I + "'\n" },
         Case { "SurroundingsStay", { "--in-text" }, "{" + G + "} 30456:" + I + " ?ref=" + I + "\n",
             "{" + I + "} 30456:" + G + " ?ref=" + G + "\n" },
         Case { "DashesAreNotPartOfTokens", { "-t" }, "-" + G + "-\n", "-" + I + "-\n" },
@@ -242,16 +300,31 @@ INSTANTIATE_TEST_SUITE_P(InText, Onecid,
 const std::string kV1Info
     = "guid=e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc internal=80c8001e67a0b8fc11e86a40e0e0e0e0 "
       "mssql=0x80C8001E67A0B8FC11E86A40E0E0E0E0 pg=\\x80c8001e67a0b8fc11e86a40e0e0e0e0 "
-      "version=1 variant=rfc4122 time=2018-06-07T10:52:31.8085344Z node=00:1e:67:a0:b8:fc\n";
+      "uniqueidentifier=1E00C880-A067-FCB8-11E8-6A40E0E0E0E0 version=1 variant=rfc4122 "
+      "time=2018-06-07T10:52:31.8085344Z node=00:1e:67:a0:b8:fc\n";
+
+std::string Upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// SQL Server's uniqueidentifier text of the internal identifier internal, with literal positions:
+// the bytes 4 3 2 1, 6 5, 8 7 and then 9 to 16 in order.
+std::string UniqueIdentifierOf(const std::string &internal)
+{
+    const auto byte = [&](int number) { return internal.substr(2 * (number - 1), 2); };
+    return Upper(byte(4) + byte(3) + byte(2) + byte(1) + "-" + byte(6) + byte(5) + "-" + byte(8)
+        + byte(7) + "-" + byte(9) + byte(10) + "-" + byte(11) + byte(12) + byte(13) + byte(14)
+        + byte(15) + byte(16));
+}
 
 // The --info line of an identifier: its forms, then tail.
 std::string Info(const std::string &guid, const std::string &internal, const std::string &tail)
 {
-    std::string upper = internal;
-    for (char &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "guid=" + guid + " internal=" + internal + " mssql=0x" + upper + " pg=\\x" + internal
-        + " " + tail + "\n";
+    return "guid=" + guid + " internal=" + internal + " mssql=0x" + Upper(internal) + " pg=\\x"
+        + internal + " uniqueidentifier=" + UniqueIdentifierOf(internal) + " " + tail + "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Info, Onecid,
@@ -261,12 +334,13 @@ INSTANTIATE_TEST_SUITE_P(Info, Onecid,
         Case { "StartOfTime", { "--info", "00000000-0000-1000-8000-000000000000" }, "",
             "guid=00000000-0000-1000-8000-000000000000 internal=80000000000000001000000000000000 "
             "mssql=0x80000000000000001000000000000000 pg=\\x80000000000000001000000000000000 "
-            "version=1 variant=rfc4122 time=1582-10-15T00:00:00.0000000Z "
+            "uniqueidentifier=00000080-0000-0000-1000-000000000000 version=1 variant=rfc4122 "
+            "time=1582-10-15T00:00:00.0000000Z "
             "node=00:00:00:00:00:00\n" },
         Case { "Version4HasNoTime", { "--info", "0f8fad5b-d9cb-469f-a165-70867728950e" }, "",
             "guid=0f8fad5b-d9cb-469f-a165-70867728950e internal=a16570867728950e469fd9cb0f8fad5b "
             "mssql=0xA16570867728950E469FD9CB0F8FAD5B pg=\\xa16570867728950e469fd9cb0f8fad5b "
-            "version=4 variant=rfc4122\n" },
+            "uniqueidentifier=867065A1-2877-0E95-469F-D9CB0F8FAD5B version=4 variant=rfc4122\n" },
         // Variants at both sides of each boundary of the variant nibble, time only for RFC 4122
         // version 1.
         Case { "NcsVersion1HasNoTime", { "--info", "e0e0e0e0-6a40-11e8-70c8-001e67a0b8fc" }, "",
@@ -302,7 +376,13 @@ INSTANTIATE_TEST_SUITE_P(Usage, Onecid,
         Case { "UnknownInAGroup", { "-iz" }, "", "", Usage("unknown option '-z'"), 2 },
         Case { "MissingArgument", { "-o" }, "", "", Usage("option '-o' needs an argument"), 2 },
         Case { "UnknownForm", { "-o", "xml" }, "", "",
-            Usage("unknown output form 'xml' (other, guid, internal, mssql, pg)"), 2 },
+            Usage("unknown output form 'xml' (other, guid, internal, mssql, pg, "
+                  "uniqueidentifier)"),
+            2 },
+        Case { "UnknownInputForm", { "--from=other" }, "", "",
+            Usage("unknown input form 'other' (guid, internal, mssql, pg, uniqueidentifier)"), 2 },
+        Case { "FromInText", { "-f", "guid", "-t" }, "", "",
+            Usage("--from cannot be combined with --in-text"), 2 },
         Case { "OutputWithDirection", { "-i", "-o", "guid" }, "", "",
             Usage("--output cannot be combined with --to-internal or --to-guid"), 2 },
         Case { "StrictWithoutDirection", { "-s" }, "", "",
@@ -310,6 +390,28 @@ INSTANTIATE_TEST_SUITE_P(Usage, Onecid,
         Case { "InfoInText", { "--info", "-t" }, "", "",
             Usage("--info cannot be combined with --in-text or --output"), 2 }),
     CaseName);
+
+// onecid's uniqueidentifier form against the byte rule written out above, both ways, on
+// random references.
+TEST(OnecidUniqueIdentifier, FollowsTheByteRuleOnRandomReferences)
+{
+    std::mt19937 random(20261224);
+    std::string internals, expected;
+    for (int i = 0; i < 2000; ++i) {
+        std::string internal;
+        for (int k = 0; k < 32; ++k)
+            internal += "0123456789abcdef"[random() % 16];
+        internals += internal + "\n";
+        expected += UniqueIdentifierOf(internal) + "\n";
+    }
+    const ProcessResult shown = RunProcess(kExe, { "-o", "uniqueidentifier" }, internals);
+    EXPECT_EQ(shown.out, expected);
+    EXPECT_EQ(shown.status, 0);
+    const ProcessResult back
+        = RunProcess(kExe, { "--from=uniqueidentifier", "-o", "internal", "--lower" }, expected);
+    EXPECT_EQ(back.out, internals);
+    EXPECT_EQ(back.status, 0);
+}
 
 TEST(OnecidHelp, GoesToStandardOutput)
 {

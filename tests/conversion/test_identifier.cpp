@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Core, Shapes,
     testing::Values(Shape { G, Form::Guid, G }, Shape { I, Form::Internal, I },
         Shape { " \t{" + G + "}\t ", Form::Guid, G }, Shape { "URN:uuid:" + G, Form::Guid, G },
         Shape { "0X" + I, Form::Internal, I }, Shape { "\\x" + I, Form::Internal, I },
-        Shape { "30456:" + G, Form::Guid, G },
+        Shape { "\\\\x" + I, Form::Internal, I }, Shape { "guid'" + G + "'", Form::Guid, G },
+        Shape { "\\\\\\x" + I, std::nullopt, "" }, Shape { "\\0x" + I, std::nullopt, "" },
+        Shape { "guid'" + I + "'", std::nullopt, "" }, Shape { "30456:" + G, Form::Guid, G },
         Shape { "e1c://server/base/#e1cib/data/Catalog.Items?ref=" + I, Form::Internal, I },
         Shape { "", std::nullopt, "" }, Shape { I + "0", std::nullopt, "" },
         Shape { "{" + G, std::nullopt, "" }, Shape { "1:0x" + I, std::nullopt, "" },
@@ -87,7 +89,43 @@ INSTANTIATE_TEST_SUITE_P(Core, Forms,
         Written { OutputForm::Internal, LetterCase::Upper, "11D9F4F79F2CC0E194CD4881A8370030" },
         // The literals have a letter case of their own.
         Written { OutputForm::MsSql, LetterCase::Lower, "0x11D9F4F79F2CC0E194CD4881A8370030" },
-        Written { OutputForm::Pg, LetterCase::Upper, "\\x11d9f4f79f2cc0e194cd4881a8370030" }));
+        Written { OutputForm::Pg, LetterCase::Upper, "\\x11d9f4f79f2cc0e194cd4881a8370030" },
+        // SQL Server's text of the reference: upper case unless lower is asked for.
+        Written { OutputForm::UniqueIdentifier, LetterCase::AsTyped,
+            "F7F4D911-2C9F-E1C0-94CD-4881A8370030" },
+        Written { OutputForm::UniqueIdentifier, LetterCase::Lower,
+            "f7f4d911-2c9f-e1c0-94cd-4881a8370030" }));
+
+struct Read {
+    std::string input;
+    InputForm form;
+    std::string internal; ///< the internal identifier read; empty: not of that form
+};
+
+class ReadForms : public testing::TestWithParam<Read> { };
+
+TEST_P(ReadForms, TakeExactlyTheirShape)
+{
+    const Read &r = GetParam();
+    std::array<char, kInternalSize> buffer;
+    const std::optional<Identifier> id = ReadForm(r.input, r.form, buffer);
+    ASSERT_EQ(id.has_value(), !r.internal.empty()) << r.input;
+    if (id) {
+        EXPECT_EQ(ToString(*id, OutputForm::Internal), r.internal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, ReadForms,
+    testing::Values(Read { "F7F4D911-2C9F-E1C0-94CD-4881A8370030", InputForm::UniqueIdentifier,
+                        "11D9F4F79F2CC0E194CD4881A8370030" },
+        Read { "{1e00c880-a067-fcb8-11e8-6a40e0e0e0e0}", InputForm::UniqueIdentifier,
+            "80c8001e67a0b8fc11e86a40e0e0e0e0" },
+        Read { I, InputForm::UniqueIdentifier, "" },
+        Read { " " + G, InputForm::UniqueIdentifier, "" }, Read { G, InputForm::Guid, I },
+        Read { "{" + G + "}", InputForm::Guid, "" }, Read { I, InputForm::Internal, I },
+        Read { G, InputForm::Internal, "" }, Read { "0x" + I, InputForm::MsSql, I },
+        Read { "\\x" + I, InputForm::MsSql, "" }, Read { "\\X" + I, InputForm::Pg, I },
+        Read { "0x" + I, InputForm::Pg, "" }));
 
 TEST(References, AreTheUuidBytesInTheInternalOrder)
 {

@@ -98,6 +98,9 @@ void ConvertLine(std::string_view line, bool acceptGuid, bool acceptInternal, Ou
             && IsHex(token.substr(1))) {
             digits = token.substr(1);
             from = run - 1;
+            // "\\x": the backslash doubled by string escaping belongs to the literal.
+            if (first >= 2 && line[run - 2] == '\\' && (first < 3 || !characters[first - 3].word))
+                from = run - 2;
         }
         if (digits.empty())
             continue;

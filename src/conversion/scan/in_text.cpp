@@ -130,9 +130,15 @@ bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char 
     token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
     if (NoWordBefore(lo, run))
         return true;
-    // "0x" and "\x" make one token with the digits.
-    if (run - copied >= 2 && (run[-1] | 0x20) == 'x' && (run[-2] == '0' || run[-2] == '\\')
-        && NoWordBefore(lo, run - 2)) {
+    // "0x" and "\x" make one token with the digits, and so does "\\x": a bytea literal whose
+    // backslash string escaping doubled.
+    if (run - copied < 2 || (run[-1] | 0x20) != 'x' || (run[-2] != '0' && run[-2] != '\\'))
+        return false;
+    if (run[-2] == '\\' && run - copied >= 3 && run[-3] == '\\' && NoWordBefore(lo, run - 3)) {
+        token.begin = run - 3;
+        return true;
+    }
+    if (NoWordBefore(lo, run - 2)) {
         token.begin = run - 2;
         return true;
     }
@@ -185,8 +191,9 @@ const char *InTextConverter::Scan(
     const char *p = from;
     while (const char *run = finder_(p, end)) {
         if (run >= limit) {
-            // "0x" or "\x" before it may belong to a token still undecided.
-            stop = run - limit >= 2 ? limit : run - std::min<std::ptrdiff_t>(2, run - copied);
+            // "0x", "\x" or "\\x" before it may belong to a token still undecided.
+            stop = run - limit >= kPrefix ? limit
+                                          : run - std::min<std::ptrdiff_t>(kPrefix, run - copied);
             break;
         }
         Token token;

@@ -21,9 +21,9 @@ using HexRunFinder = const char *(*)(const char *from, const char *end);
 /// start or end an identifier at a block's end are kept back until the next block.
 ///
 /// An identifier is a token (a run of word characters: letters, marks and digits of any script,
-/// and the underscore) that is 32 hexadecimal digits, "0x" and 32, "\x" and 32 after a non-word
-/// character, or 8-4-4-4-12 hexadecimal digits separated by "-". Line ends are like any other
-/// non-word character, so lines of any length cost no memory.
+/// and the underscore) that is 32 hexadecimal digits, "0x" and 32, "\x" or "\\x" and 32 after a
+/// non-word character, or 8-4-4-4-12 hexadecimal digits separated by "-". Line ends are like any
+/// other non-word character, so lines of any length cost no memory.
 class InTextConverter {
 public:
     InTextConverter(bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase);
@@ -43,8 +43,10 @@ private:
 
     // A token and what decides it lie within this many bytes from where it starts.
     static constexpr std::size_t kLookahead = 40;
+    // The longest prefix of a token's digits: "\\x".
+    static constexpr std::ptrdiff_t kPrefix = 3;
     // At most this many bytes are kept back after a block.
-    static constexpr std::size_t kKept = kLookahead + 2;
+    static constexpr std::size_t kKept = kLookahead + kPrefix;
     // Bytes of a new block scanned together with what was kept back.
     static constexpr std::size_t kStitch = 64;
     // Bytes before the kept-back ones that a token's left edge may need (one UTF-8 character).

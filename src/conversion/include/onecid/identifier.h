@@ -15,8 +15,12 @@ namespace onecid {
 /// The two texts of an identifier: the GUID text and the 1C 8.0 internal identifier.
 enum class Form { Guid, Internal };
 
-/// How an identifier is written: the other form, GUID, internal, MS SQL 0x literal, PostgreSQL \x.
-enum class OutputForm { Other, Guid, Internal, MsSql, Pg };
+/// How an identifier is written: the other form, GUID, internal, MS SQL 0x literal, PostgreSQL \x,
+/// or the text SQL Server shows for a reference cast to uniqueidentifier.
+enum class OutputForm { Other, Guid, Internal, MsSql, Pg, UniqueIdentifier };
+
+/// A form an input is read as exactly: GUID, internal, 0x, \x, or SQL Server's uniqueidentifier.
+enum class InputForm { Guid, Internal, MsSql, Pg, UniqueIdentifier };
 
 /// The letter case of a written identifier: as in its input, upper or lower.
 enum class LetterCase { AsTyped, Upper, Lower };
@@ -33,8 +37,21 @@ inline constexpr std::size_t kInternalSize = layout::kInternalSize;
 /// Enough room for any identifier written by WriteIdentifier.
 inline constexpr std::size_t kMaxIdentifierSize = kGuidSize;
 
-/// Recognises a whole input (bare, {braced}, urn:uuid:, 0x, \x, N:id, e1cib link), blanks around.
+/// Recognises a whole input (bare, {braced}, urn:uuid:, guid'', 0x, \x, \\x, N:id, e1cib link),
+/// blanks around.
 std::optional<Identifier> Recognise(std::string_view input);
+
+/// Reads input as exactly the shape of form; a uniqueidentifier becomes the internal identifier
+/// it denotes, written into buffer, which the result then points into.
+std::optional<Identifier> ReadForm(
+    std::string_view input, InputForm form, std::array<char, kInternalSize> &buffer);
+
+/// Writes the 36-character uniqueidentifier text of the internal identifier at internal: its
+/// first three fields byte-reversed, as SQL Server keeps them; letters as they are.
+void InternalToUniqueIdentifier(const char *internal, char *out);
+
+/// Writes the internal identifier (32 characters) of the uniqueidentifier text at text.
+void UniqueIdentifierToInternal(const char *text, char *internal);
 
 /// True for exactly a GUID text: 8-4-4-4-12 hexadecimal digits separated by "-".
 bool IsBareGuid(std::string_view text);
