@@ -7,6 +7,7 @@ endif()
 include(CMakePackageConfigHelpers)
 
 set(ONECID_APP_ID io.github.onecid.Onecid)
+set(ONECID_MAINTAINER "onecid maintainers <maintainers@onecid.invalid>")
 set(onecid_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/onecid)
 
 # The core library, its public headers and the exported target onecid::conversion.
@@ -36,7 +37,6 @@ install(FILES ${PROJECT_BINARY_DIR}/onecidConfig.cmake ${PROJECT_BINARY_DIR}/one
     DESTINATION ${onecid_cmake_dir})
 
 install(TARGETS onecid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/onecid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TARGET onecid-gui)
     install(TARGETS onecid-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
@@ -87,17 +87,74 @@ if(TARGET onecid-gui AND UNIX AND NOT APPLE)
     endif()
 endif()
 
-# The portable zip for Windows users: the programs and the README in one folder, to unpack and
-# run. Its own component, so that `cmake --install` keeps the usual layout.
+# The man pages, and each Debian package's licence (the machine-readable copyright file) and
+# changelog in /usr/share/doc/<package>. Pages and changelog gzipped as Debian wants them: at the
+# highest level, without name or time stamp (-n), so that the same sources give the same package.
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/onecid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+    set(doc_dir ${PROJECT_BINARY_DIR}/packaging/doc)
+    set(man_pages onecid.1)
+    if(TARGET onecid-gui)
+        list(APPEND man_pages onecid-gui.1)
+    endif()
+
+    find_program(ONECID_GZIP gzip REQUIRED)
+    set(gzipped)
+    foreach(file IN LISTS man_pages ITEMS changelog)
+        add_custom_command(OUTPUT ${doc_dir}/${file}.gz
+            COMMAND ${CMAKE_COMMAND} -E copy
+                    ${PROJECT_SOURCE_DIR}/packaging/${file} ${doc_dir}/${file}
+            COMMAND ${ONECID_GZIP} -9nf ${doc_dir}/${file}
+            DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${file}
+            VERBATIM)
+        list(APPEND gzipped ${doc_dir}/${file}.gz)
+    endforeach()
+    add_custom_target(onecid_docs ALL DEPENDS ${gzipped})
+    list(TRANSFORM man_pages APPEND .gz)
+    list(TRANSFORM man_pages PREPEND ${doc_dir}/)
+    install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+    # The copyright file holds LICENSE's notice and text, so that the licence is written once.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+    string(FIND "${licence}" "Permission is hereby granted" licence_start)
+    if(NOT licence_start GREATER 0 OR NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)")
+        message(FATAL_ERROR "LICENSE: no copyright line, or no MIT licence text after it")
+    endif()
+    set(onecid_copyright ${CMAKE_MATCH_1})
+    string(SUBSTRING "${licence}" ${licence_start} -1 licence)
+    string(STRIP "${licence}" licence)
+    # Continuation lines start with a space, an empty line is a lone dot.
+    string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+    string(REPLACE "\n" "\n " onecid_license_text " ${licence}")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${doc_dir}/copyright @ONLY)
+
+    set(package_docs ${doc_dir}/copyright ${doc_dir}/changelog.gz)
+    install(FILES ${package_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    if(TARGET onecid_postgresql)
+        install(FILES ${package_docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ONECID_PG_PACKAGE}
+            COMPONENT postgresql EXCLUDE_FROM_ALL)
+    endif()
+endif()
+
+# The portable zip for Windows users: the programs, a README and the licence in one folder, to
+# unpack and run. Its own component, so that `cmake --install` keeps the usual layout.
 if(WIN32)
     set(portable onecid)
     if(TARGET onecid-gui)
         list(APPEND portable onecid-gui)
     endif()
     install(TARGETS ${portable} RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
-    # .txt, which Windows opens with a double click.
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt
-        COMPONENT portable EXCLUDE_FROM_ALL)
+    # A README for whoever unpacked the zip, and the licence: .txt, which Windows opens with a
+    # double click, and CR LF, which every Windows editor shows as lines.
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in
+        ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+        @ONLY NEWLINE_STYLE CRLF)
+    install(FILES
+        ${PROJECT_BINARY_DIR}/packaging/README.txt ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+        DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 endif()
 
 # The Debian package (`cpack -G DEB` in the build folder), or on Windows the portable zip
@@ -107,12 +164,15 @@ if(PROJECT_IS_TOP_LEVEL)
     set(CPACK_PACKAGE_NAME onecid)
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
     set(CPACK_PACKAGE_VENDOR onecid)
-    set(CPACK_PACKAGE_CONTACT "onecid maintainers <maintainers@onecid.invalid>")
+    set(CPACK_PACKAGE_CONTACT "${ONECID_MAINTAINER}")
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+    # Debian's control fields: lines of the extended description no longer than 80 characters.
     set(CPACK_PACKAGE_DESCRIPTION
-        "onecid-gui is a one-window converter between the GUID text form and the 1C:Enterprise 8.0 \
-internal identifier; onecid converts whole columns of identifiers on the command line. The package \
-also holds the conversion as a C++ library for CMake projects (find_package(onecid)).")
+"onecid-gui is a one-window converter between the GUID text form and the
+1C:Enterprise 8.0 internal identifier; onecid converts whole columns of
+identifiers on the command line, or the identifiers inside a text. The
+package also holds the conversion as a C++ library for CMake projects
+(find_package(onecid)).")
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     if(WIN32)
         set(CPACK_GENERATOR ZIP)
@@ -140,10 +200,11 @@ also holds the conversion as a C++ library for CMake projects (find_package(onec
         set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION database)
         set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS postgresql-${ONECID_PG_MAJOR})
         set(CPACK_DEBIAN_POSTGRESQL_DESCRIPTION
-            "The PostgreSQL ${ONECID_PG_MAJOR} extension onecid converts between GUIDs (uuid, or text in \
-any shape that onecid recognises) and the 16-byte references (_idrref bytea) that 1C:Enterprise 8 \
-keeps in its PostgreSQL databases: CREATE EXTENSION onecid. The plain SQL script onecid_plain.sql \
-(in contrib) gives the same functions on servers that take no C extension.")
+"The PostgreSQL ${ONECID_PG_MAJOR} extension onecid converts between GUIDs (uuid, or text
+in any shape that onecid recognises) and the 16-byte references (_idrref
+bytea) that 1C:Enterprise 8 keeps in its PostgreSQL databases: CREATE
+EXTENSION onecid. The plain SQL script onecid_plain.sql (in contrib) gives
+the same functions on servers that take no C extension.")
         # Component packages take no description from CPACK_PACKAGE_DESCRIPTION.
         set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
     endif()

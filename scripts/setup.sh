@@ -21,7 +21,7 @@ packages=(
     # fuzzing
     clang libclang-rt-14-dev
     # packaging: icons, the .deb and its checks
-    librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
+    librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db lintian
 )
 
 missing=()

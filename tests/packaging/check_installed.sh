@@ -25,7 +25,10 @@ expected_files() {
     for s in "${sizes[@]}"; do echo "/usr/share/icons/hicolor/${s}x$s/apps/$id.png"; done
     echo "/usr/share/icons/hicolor/scalable/apps/$id.svg"
     echo /usr/bin/onecid
-    echo /usr/share/man/man1/onecid.1
+    echo /usr/share/man/man1/onecid.1.gz
+    echo /usr/share/man/man1/onecid-gui.1.gz
+    echo /usr/share/doc/onecid/copyright
+    echo /usr/share/doc/onecid/changelog.gz
 }
 
 # Every path matches exactly one expected entry (a glob) and every entry is matched exactly once.
@@ -80,17 +83,20 @@ check_metainfo() {
 }
 
 check_manpage() {
-    local root=$1 page=$1/usr/share/man/man1/onecid.1 warnings
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page"
-    [ -z "$warnings" ] || fail "man page warnings: $warnings"
-    # The page is written from --help: every long option there must be described, spelt with
+    local root=$1 program page warnings
+    for program in onecid onecid-gui; do
+        page=$root/usr/share/man/man1/$program.1.gz
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page"
+        [ -z "$warnings" ] || fail "$program.1 warnings: $warnings"
+    done
+    # onecid's page is written from --help: every long option there must be described, spelt with
     # ASCII hyphens (\- in roff) so that it can be copied from the rendered page.
     local text option
-    text=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$page")
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$root/usr/share/man/man1/onecid.1.gz")
     for option in $("$root/usr/bin/onecid" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
         grep -qF -- "$option" <<<"$text" || fail "the man page lacks $option"
     done
-    echo "man page: renders cleanly and covers --help"
+    echo "man pages: render cleanly; onecid(1) covers --help"
 }
 
 case ${1:-} in
