@@ -11,7 +11,7 @@
 namespace onecid::cli {
 namespace {
 
-enum LongOnly { kOptInfo = 256, kOptUpper, kOptLower, kOptVersion };
+enum LongOnly { kOptInfo = 256, kOptUpper, kOptLower, kOptVersion, kOptRowBinary };
 
 constexpr option kLongOptions[] = {
     { "to-internal", no_argument, nullptr, 'i' },
@@ -19,6 +19,7 @@ constexpr option kLongOptions[] = {
     { "auto", no_argument, nullptr, 'a' },
     { "strict", no_argument, nullptr, 's' },
     { "in-text", no_argument, nullptr, 't' },
+    { "row-binary", no_argument, nullptr, kOptRowBinary },
     { "output", required_argument, nullptr, 'o' },
     { "info", no_argument, nullptr, kOptInfo },
     { "upper", no_argument, nullptr, kOptUpper },
@@ -128,6 +129,9 @@ Command ParseCommandLine(int argc, char **argv)
                     + "' (other, guid, internal, mssql, pg)");
             outputGiven = true;
             break;
+        case kOptRowBinary:
+            options.rowBinary = true;
+            break;
         case kOptInfo:
             options.info = true;
             break;
@@ -170,6 +174,10 @@ Command ParseCommandLine(int argc, char **argv)
         return Error("--strict needs --to-internal or --to-guid");
     if (options.info && (options.inText || outputGiven))
         return Error("--info cannot be combined with --in-text or --output");
+    if (options.rowBinary && !options.inText)
+        return Error("--row-binary needs --in-text");
+    if (options.rowBinary && optind < argc)
+        return Error("--row-binary reads standard input and takes no ID");
     for (int i = optind; i < argc; ++i)
         options.ids.emplace_back(argv[i]);
     return command;
@@ -189,6 +197,8 @@ const char *UsageText()
            "  -g, --to-guid       treat every input as an internal identifier\n"
            "  -s, --strict        with -i or -g: report inputs that are not of that form\n"
            "  -t, --in-text       replace every identifier found in the text\n"
+           "      --row-binary    with -t: read and write ClickHouse RowBinary strings (each\n"
+           "                      value's length, then its bytes) instead of text\n"
            "  -o, --output=FORM   other (default), guid, internal, mssql (0x...) or pg (\\x...)\n"
            "      --info          describe each identifier: forms, version, variant, time\n"
            "      --upper         write identifiers in upper case\n"

@@ -20,6 +20,7 @@ struct Options {
     Direction direction = Direction::Auto;
     bool strict = false;
     bool inText = false;
+    bool rowBinary = false; ///< values framed as ClickHouse RowBinary strings
     bool info = false;
     OutputForm output = OutputForm::Other;
     LetterCase letterCase = LetterCase::AsTyped;
