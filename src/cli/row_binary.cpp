@@ -104,7 +104,11 @@ int ConvertRowBinary(
                 value.Flush();
                 AppendLength(collected.text.size(), out);
                 out.Append(collected.text);
-                collected.text.clear();
+                // A pooled process lives long: a huge value's buffer is not kept for the rest.
+                if (collected.text.capacity() > kBlock)
+                    std::string().swap(collected.text);
+                else
+                    collected.text.clear();
                 ++values;
                 inLength = true;
                 lengthBytes = 0;
