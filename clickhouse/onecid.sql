@@ -32,8 +32,8 @@ CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^[ \t]*
 -- a dash 27 characters before its end. Gives a wrong reference for text that is no identifier.
 CREATE FUNCTION IF NOT EXISTS IDRRefOfTrimmedText AS (trimmed) ->
     if(substring(trimmed, length(trimmed) - 27, 1) = '-',
-       UUIDToIDRRef(toUUIDOrZero(right(trimmed, 36))),
-       toFixedString(unhex(right(trimmed, 32)), 16));
+       UUIDToIDRRef(toUUIDOrZero(substring(trimmed, -36))),
+       toFixedString(unhex(substring(trimmed, -32)), 16));
 
 CREATE FUNCTION IF NOT EXISTS toIDRRef AS (text) -> IDRRefOfTrimmedText(trim(TRAILING ' \t}' FROM
     if(throwIf(NOT ifNull(isIDRRefText(text), 1), 'not a recognised identifier') = 0, text, '')));
