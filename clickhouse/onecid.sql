@@ -29,11 +29,13 @@ CREATE FUNCTION IF NOT EXISTS IDRRefToUUIDOrNull AS (ref) -> if(length(ref) != 1
 CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^[ \t]*(?:\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|(?:[0\\\\][Xx]|[0-9]+:|e1cib/.*\\?ref=|e1c://[^#]*#e1cib/.*\\?ref=)?[0-9A-Fa-f]{32})[ \t]*$');
 
 -- Whatever the shape, the identifier ends the text but for blanks and a closing brace; a GUID has
--- a dash 27 characters before its end. Gives a wrong reference for text that is no identifier.
-CREATE FUNCTION IF NOT EXISTS IDRRefOfTrimmedText AS (trimmed) ->
-    if(substring(trimmed, length(trimmed) - 27, 1) = '-',
-       UUIDToIDRRef(toUUIDOrZero(substring(trimmed, -36))),
-       toFixedString(unhex(substring(trimmed, -32)), 16));
+-- a dash 27 characters before its end, and its groups are put in the reference's order as text
+-- (faster than parsing a UUID). Gives a wrong reference for text that is no identifier.
+CREATE FUNCTION IF NOT EXISTS IDRRefOfTrimmedText AS (trimmed) -> toFixedString(unhex(
+    if(substring(trimmed, -28, 1) = '-',
+       concat(substring(trimmed, -17, 4), substring(trimmed, -12, 12), substring(trimmed, -22, 4),
+              substring(trimmed, -27, 4), substring(trimmed, -36, 8)),
+       substring(trimmed, -32))), 16);
 
 CREATE FUNCTION IF NOT EXISTS toIDRRef AS (text) -> IDRRefOfTrimmedText(trim(TRAILING ' \t}' FROM
     if(throwIf(NOT ifNull(isIDRRefText(text), 1), 'not a recognised identifier') = 0, text, '')));
