@@ -104,6 +104,8 @@ SELECT hex(UUIDToIDRRefOrNull(g)) FROM (SELECT arrayJoin(['a8370030-4881-94cd-11
 SELECT UUIDToIDRRefOrNull(NULL) AS uuid_or_null, IDRRefToUUIDOrNull(NULL) AS ref_or_null,
        toIDRRefOrNull(NULL) AS text_or_null, GUIDToInternalID(NULL) AS to_internal,
        internalIDToGUID(NULL) AS to_guid;
+SELECT hex(UUIDToIDRRef(g)) AS ref, hex(UUIDToIDRRefOrNull(g)) AS or_null
+FROM (SELECT arrayJoin([NULL, toUUID('a8370030-4881-94cd-11d9-f4f79f2cc0e1')]) AS g);
 SELECT hex(toIDRRef(s)) AS ref, IDRRefToUUID(toIDRRef(s)) AS guid, IDRRefToUUID(if(s IS NULL, NULL, unhex(s))) AS from_string
 FROM (SELECT arrayJoin([NULL, '11d9f4f79f2cc0e194cd4881a8370030']) AS s);
 
