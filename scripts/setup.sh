@@ -22,7 +22,11 @@ packages=(
     clang libclang-rt-14-dev
     # packaging: icons, the .deb and its checks
     librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db lintian
+    # the ClickHouse tests and benchmark: the embedded engine chDB, installed from npm
+    nodejs
 )
+# A Node.js that brings its own npm (NodeSource's) conflicts with Debian's npm package.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,7 +12,7 @@
 namespace onecid::cli {
 namespace {
 
-enum LongOnly { kOptInfo = 256, kOptUpper, kOptLower, kOptVersion };
+enum LongOnly { kOptInfo = 256, kOptUpper, kOptLower, kOptVersion, kOptRowBinary };
 
 constexpr option kLongOptions[] = {
     { "to-internal", no_argument, nullptr, 'i' },
@@ -20,6 +20,7 @@ constexpr option kLongOptions[] = {
     { "auto", no_argument, nullptr, 'a' },
     { "strict", no_argument, nullptr, 's' },
     { "in-text", no_argument, nullptr, 't' },
+    { "row-binary", no_argument, nullptr, kOptRowBinary },
     { "output", required_argument, nullptr, 'o' },
     { "from", required_argument, nullptr, 'f' },
     { "info", no_argument, nullptr, kOptInfo },
@@ -157,6 +158,9 @@ Command ParseCommandLine(int argc, char **argv)
                 return Error(UnknownForm("input", optarg, kInputForms));
             options.direction = Direction::From;
             break;
+        case kOptRowBinary:
+            options.rowBinary = true;
+            break;
         case kOptInfo:
             options.info = true;
             break;
@@ -202,6 +206,10 @@ Command ParseCommandLine(int argc, char **argv)
         return Error("--strict needs --to-internal or --to-guid");
     if (options.info && (options.inText || outputGiven))
         return Error("--info cannot be combined with --in-text or --output");
+    if (options.rowBinary && !options.inText)
+        return Error("--row-binary needs --in-text");
+    if (options.rowBinary && optind < argc)
+        return Error("--row-binary reads standard input and takes no ID");
     for (int i = optind; i < argc; ++i)
         options.ids.emplace_back(argv[i]);
     return command;
@@ -224,6 +232,8 @@ const char *UsageText()
            "                      guid, internal, mssql (0x...), pg (\\x...) or\n"
            "                      uniqueidentifier (SQL Server's text of a binary(16))\n"
            "  -t, --in-text       replace every identifier found in the text\n"
+           "      --row-binary    with -t: read and write ClickHouse RowBinary strings (each\n"
+           "                      value's length, then its bytes) instead of text\n"
            "  -o, --output=FORM   other (default), guid, internal, mssql (0x...), pg (\\x...)\n"
            "                      or uniqueidentifier (as SQL Server shows a binary(16))\n"
            "      --info          describe each identifier: forms, version, variant, time\n"

@@ -22,6 +22,7 @@ struct Options {
     InputForm from = InputForm::Guid; ///< for Direction::From
     bool strict = false;
     bool inText = false;
+    bool rowBinary = false; ///< values framed as ClickHouse RowBinary strings
     bool info = false;
     OutputForm output = OutputForm::Other;
     LetterCase letterCase = LetterCase::AsTyped;

@@ -4,6 +4,7 @@
 #include "line_converter.h"
 #include "options.h"
 #include "report.h"
+#include "row_binary.h"
 #include "stream.h"
 
 #include <cstdio>
@@ -54,7 +55,8 @@ int Run(int argc, char **argv, ByteSource &in, ByteSink &outSink, ByteSink &errS
     }
     const LineConverter converter(command.options);
     Reporter reporter(err);
-    int status = command.options.ids.empty()
+    int status = command.options.rowBinary ? ConvertRowBinary(converter, in, out, reporter)
+        : command.options.ids.empty()
         ? StreamConverter().Convert(converter, in, out, reporter)
         : ConvertArguments(converter, command.options.ids, out, reporter);
     if (status == kExitConverted && reporter.Reported())

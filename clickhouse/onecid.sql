@@ -1,0 +1,54 @@
+-- onecid's SQL functions for ClickHouse 21.10 or later, between a GUID and the 16-byte reference
+-- (_IDRRef) that 1C:Enterprise 8 stores, and the converter window's positional conversions:
+--     clickhouse-client --multiquery < onecid.sql
+-- On a cluster, put ON CLUSTER after each name (see docs/clickhouse.md). The functions that
+-- parse have an ...OrNull twin that gives NULL where the plain one throws.
+
+-- The reference holds the GUID's byte groups 4, 5, 3, 2, 1 (bytes 9-16, 7-8, 5-6, 1-4). guid is a
+-- UUID, or a String holding one (which throws when it holds none).
+CREATE FUNCTION IF NOT EXISTS UUIDToIDRRef AS (guid) -> toFixedString(concat(
+    substring(UUIDStringToNum(toString(toUUID(guid))), 9, 8), substring(UUIDStringToNum(toString(toUUID(guid))), 7, 2),
+    substring(UUIDStringToNum(toString(toUUID(guid))), 5, 2), substring(UUIDStringToNum(toString(toUUID(guid))), 1, 4)), 16);
+
+CREATE FUNCTION IF NOT EXISTS UUIDToIDRRefOrNull AS (guid) ->
+    if(isNull(toUUIDOrNull(toString(guid))), NULL, UUIDToIDRRef(toUUIDOrZero(toString(guid))));
+
+-- The GUID of a reference: a FixedString(16), or a String of 16 bytes (which throws otherwise).
+-- NULL, which the check must let through, gives NULL.
+CREATE FUNCTION IF NOT EXISTS IDRRefToUUID AS (ref) -> toUUID(UUIDNumToString(toFixedString(concat(
+    substring(ref, 13 + throwIf(ifNull(length(ref), 16) != 16, 'reference must be 16 bytes'), 4),
+    substring(ref, 11, 2), substring(ref, 9, 2), substring(ref, 1, 8)), 16)));
+
+CREATE FUNCTION IF NOT EXISTS IDRRefToUUIDOrNull AS (ref) -> if(length(ref) != 16, NULL,
+    toUUID(UUIDNumToString(toFixedString(concat(substring(ref, 13, 4), substring(ref, 11, 2),
+        substring(ref, 9, 2), substring(ref, 1, 8)), 16))));
+
+-- Whether text is an identifier in a shape that onecid recognises, blanks (space, tab) around it
+-- allowed: a GUID, {GUID}, urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x...,
+-- \\x..., N:... and e1cib/...?ref= links.
+CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^[ \t]*(?:\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]\'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\'|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|e1cib/.*\\?ref=|e1c://[^#]*#e1cib/.*\\?ref=)?[0-9A-Fa-f]{32})[ \t]*$');
+
+-- Whatever the shape, the identifier ends the text but for blanks, a closing brace or quote; a GUID has
+-- a dash 27 characters before its end, and its groups are put in the reference's order as text
+-- (faster than parsing a UUID). Gives a wrong reference for text that is no identifier.
+CREATE FUNCTION IF NOT EXISTS IDRRefOfTrimmedText AS (trimmed) -> toFixedString(unhex(
+    if(substring(trimmed, -28, 1) = '-',
+       concat(substring(trimmed, -17, 4), substring(trimmed, -12, 12), substring(trimmed, -22, 4),
+              substring(trimmed, -27, 4), substring(trimmed, -36, 8)),
+       substring(trimmed, -32))), 16);
+
+CREATE FUNCTION IF NOT EXISTS toIDRRef AS (text) -> IDRRefOfTrimmedText(trim(TRAILING ' \t}\'' FROM
+    if(throwIf(NOT ifNull(isIDRRefText(text), 1), 'not a recognised identifier') = 0, text, '')));
+
+CREATE FUNCTION IF NOT EXISTS toIDRRefOrNull AS (text) ->
+    if(isIDRRefText(text), IDRRefOfTrimmedText(trim(TRAILING ' \t}\'' FROM text)), NULL);
+
+-- Character positions (not bytes; letter case kept), as the window converts: GUID 1-8, 10-13,
+-- 15-18, 20-23, 25-36 are internal 25-32, 21-24, 17-20, 1-4, 5-16. Any text, never an error.
+CREATE FUNCTION IF NOT EXISTS GUIDToInternalID AS (guid) -> concat(substringUTF8(guid, 20, 4),
+    substringUTF8(guid, 25, 12), substringUTF8(guid, 15, 4), substringUTF8(guid, 10, 4),
+    substringUTF8(guid, 1, 8));
+
+CREATE FUNCTION IF NOT EXISTS internalIDToGUID AS (internal) -> concat(substringUTF8(internal, 25, 8),
+    '-', substringUTF8(internal, 21, 4), '-', substringUTF8(internal, 17, 4), '-',
+    substringUTF8(internal, 1, 4), '-', substringUTF8(internal, 5, 12));

@@ -1,0 +1,144 @@
+-- Every function's table of cases, NULL, and each error.
+
+-- The session runs in a folder that holds a stray config.xml (defining this macro), which the
+-- engine must not read.
+SELECT getMacro('stray');
+
+-- A GUID and its reference, both ways.
+SELECT g AS guid, hex(UUIDToIDRRef(g)) AS ref, IDRRefToUUID(UUIDToIDRRef(g)) AS back,
+       toTypeName(UUIDToIDRRef(g)) AS ref_type, toTypeName(IDRRefToUUID(UUIDToIDRRef(g))) AS back_type
+FROM (SELECT arrayJoin([toUUID('a8370030-4881-94cd-11d9-f4f79f2cc0e1'),
+                        toUUID('A8370030-4881-94CD-11D9-F4F79F2CC0E1'),
+                        toUUID('e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc'),
+                        toUUID('00000000-0000-0000-0000-000000000000'),
+                        toUUID('ffffffff-ffff-ffff-ffff-ffffffffffff'),
+                        toUUID('00010203-0405-0607-0809-0a0b0c0d0e0f')]) AS g);
+
+SELECT g AS guid, hex(UUIDToIDRRef(g)) AS ref, hex(UUIDToIDRRefOrNull(g)) AS or_null
+FROM (SELECT arrayJoin(['a8370030-4881-94cd-11d9-f4f79f2cc0e1', 'A8370030-4881-94CD-11D9-F4F79F2CC0E1']) AS g);
+
+SELECT hex(r) AS ref, IDRRefToUUID(r) AS guid, IDRRefToUUIDOrNull(r) AS or_null
+FROM (SELECT arrayJoin([unhex('11d9f4f79f2cc0e194cd4881a8370030'),
+                        unhex('000102030405060708090a0b0c0d0e0f'),
+                        unhex('ffffffffffffffffffffffffffffffff')]) AS r);
+
+SELECT IDRRefToUUID(toFixedString(unhex('11d9f4f79f2cc0e194cd4881a8370030'), 16)) AS from_fixed_string;
+
+-- Every shape the command-line tool recognises.
+SELECT input, hex(toIDRRef(input)) AS ref, toTypeName(toIDRRef(input)) AS type
+FROM (SELECT arrayJoin([
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'A8370030-4881-94CD-11D9-F4F79F2CC0E1',
+    '11d9f4f79f2cc0e194cd4881a8370030',
+    '11D9F4F79F2CC0E194CD4881A8370030',
+    'a8370030488194cd11d9f4f79f2cc0e1',
+    '{a8370030-4881-94cd-11d9-f4f79f2cc0e1}',
+    'urn:uuid:a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'URN:UUID:A8370030-4881-94CD-11D9-F4F79F2CC0E1',
+    '0x11D9F4F79F2CC0E194CD4881A8370030',
+    '0X11d9f4f79f2cc0e194cd4881a8370030',
+    '\\x11d9f4f79f2cc0e194cd4881a8370030',
+    '\\X11d9f4f79f2cc0e194cd4881a8370030',
+    '\\\\x11d9f4f79f2cc0e194cd4881a8370030',
+    'guid\'a8370030-4881-94cd-11d9-f4f79f2cc0e1\'',
+    'GUID\'A8370030-4881-94CD-11D9-F4F79F2CC0E1\'',
+    '30456:a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    '30456:11d9f4f79f2cc0e194cd4881a8370030',
+    '0:11d9f4f79f2cc0e194cd4881a8370030',
+    'e1cib/data/Справочник.Номенклатура?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1cib/?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1cib/data/X?ref=00000000000000000000000000000000?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1c://server/base/#e1cib/data/Catalog.Items?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1c://server/base/#e1cib/data/A#B?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    ' \ta8370030-4881-94cd-11d9-f4f79f2cc0e1\t ',
+    '\t{a8370030-4881-94cd-11d9-f4f79f2cc0e1} ',
+    ' 0x11D9F4F79F2CC0E194CD4881A8370030  ']) AS input);
+
+-- Near misses: none is an identifier.
+SELECT input, toIDRRefOrNull(input) AS or_null
+FROM (SELECT arrayJoin([
+    '', ' ', 'bad',
+    'a8370030x4881-94cd-11d9-f4f79f2cc0e1',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1f',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0eg',
+    '11d9f4f79f2cc0e194cd4881a837003',
+    '11d9f4f79f2cc0e194cd4881a83700300',
+    '{a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1}',
+    '{ a8370030-4881-94cd-11d9-f4f79f2cc0e1 }',
+    '{11d9f4f79f2cc0e194cd4881a8370030}',
+    '{a8370030-4881-94cd-11d9-f4f79f2cc0e1}}',
+    'urn:uuid:11d9f4f79f2cc0e194cd4881a8370030',
+    'urn:uuid:{a8370030-4881-94cd-11d9-f4f79f2cc0e1}',
+    '0xa8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    '0x11d9f4f79f2cc0e194cd4881a83700',
+    '1x11d9f4f79f2cc0e194cd4881a8370030',
+    'x11d9f4f79f2cc0e194cd4881a8370030',
+    '\\\\\\x11d9f4f79f2cc0e194cd4881a8370030',
+    '\\0x11d9f4f79f2cc0e194cd4881a8370030',
+    'guid\'11d9f4f79f2cc0e194cd4881a8370030\'',
+    'guid\'a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'guid\'{a8370030-4881-94cd-11d9-f4f79f2cc0e1}\'',
+    ':a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    '1:{a8370030-4881-94cd-11d9-f4f79f2cc0e1}',
+    '1:0x11d9f4f79f2cc0e194cd4881a8370030',
+    '1: a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    '٣:a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'http://host/x?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1c://server/base/e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'E1CIB/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1cib/data/X?REF=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1cib/data/X?ref=a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030&x',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1\xC2\xA0',
+    'ГУИД: a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    '\na8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1\r',
+    'e1cib/data/X\n?ref=11d9f4f79f2cc0e194cd4881a8370030\n']) AS input);
+
+-- The plain forms throw on the same inputs; one bad row fails the whole query.
+SELECT hex(toIDRRef('{a8370030-4881-94cd-11d9-f4f79f2cc0e1'));
+SELECT hex(toIDRRef(input)) FROM (SELECT arrayJoin(['a8370030-4881-94cd-11d9-f4f79f2cc0e1', 'bad']) AS input);
+SELECT IDRRefToUUID(unhex('11d9f4f79f2cc0e194cd4881a83700'));
+SELECT IDRRefToUUID(unhex('11d9f4f79f2cc0e194cd4881a8370030ff'));
+SELECT IDRRefToUUID('');
+SELECT IDRRefToUUIDOrNull(r) FROM (SELECT arrayJoin(['', unhex('11d9f4f79f2cc0e194cd4881a83700'),
+    unhex('11d9f4f79f2cc0e194cd4881a8370030ff'), unhex('11d9f4f79f2cc0e194cd4881a8370030')]) AS r);
+SELECT hex(UUIDToIDRRef('a8370030-4881-94cd-11d9-f4f79f2cc0e'));
+SELECT hex(UUIDToIDRRefOrNull(g)) FROM (SELECT arrayJoin(['a8370030-4881-94cd-11d9-f4f79f2cc0e', 'bad', '']) AS g);
+
+-- NULL gives NULL.
+SELECT UUIDToIDRRefOrNull(NULL) AS uuid_or_null, IDRRefToUUIDOrNull(NULL) AS ref_or_null,
+       toIDRRefOrNull(NULL) AS text_or_null, GUIDToInternalID(NULL) AS to_internal,
+       internalIDToGUID(NULL) AS to_guid;
+SELECT hex(UUIDToIDRRef(g)) AS ref, hex(UUIDToIDRRefOrNull(g)) AS or_null
+FROM (SELECT arrayJoin([NULL, toUUID('a8370030-4881-94cd-11d9-f4f79f2cc0e1')]) AS g);
+SELECT hex(toIDRRef(s)) AS ref, IDRRefToUUID(toIDRRef(s)) AS guid, IDRRefToUUID(if(s IS NULL, NULL, unhex(s))) AS from_string
+FROM (SELECT arrayJoin([NULL, '11d9f4f79f2cc0e194cd4881a8370030']) AS s);
+
+-- The positional conversions, as the window does them: any text, never an error.
+SELECT input, GUIDToInternalID(input) AS internal
+FROM (SELECT arrayJoin([
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'A8370030-4881-94CD-11D9-F4F79F2CC0E1',
+    '', 'a', 'a8370030-48',
+    'a8370030x4881x94cdx11d9xf4f79f2cc0e1',
+    '{a8370030-4881-94cd-11d9-f4f79f2cc0e1}',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1ffff',
+    ' a8370030-4881-94cd-11d9-f4f79f2cc0e',
+    'жжжжжжжж-ёёёё-щщщщ-юююю-яяяяяяяяяяяя',
+    'Справочник.Номенклатура',
+    '😀aaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee',
+    repeat('0123456789', 10)]) AS input);
+
+SELECT input, internalIDToGUID(input) AS guid
+FROM (SELECT arrayJoin([
+    '11d9f4f79f2cc0e194cd4881a8370030',
+    '11D9F4F79F2CC0E194CD4881A8370030',
+    '', '1', '11d9f4f79f',
+    '11d9f4f79f2cc0e194cd4881a8370030ff',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'ююююяяяяяяяяяяяящщщщёёёёжжжжжжжж',
+    'Справочник.Номенклатура',
+    repeat('0123456789', 10)]) AS input);

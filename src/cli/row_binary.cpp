@@ -1,0 +1,127 @@
+#include "row_binary.h"
+
+#include "options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace onecid::cli {
+namespace {
+
+constexpr std::size_t kBlock = 256 * 1024;
+// Ten LEB128 bytes carry 64 bits.
+constexpr unsigned kMaxLengthBytes = 10;
+
+// Collects one converted value, whose byte count must be known before it is written.
+class StringSink : public ByteSink {
+public:
+    bool Write(const char *data, std::size_t size) override
+    {
+        text.append(data, size);
+        return true;
+    }
+    std::string text;
+};
+
+void AppendLength(std::uint64_t length, Output &out)
+{
+    char bytes[kMaxLengthBytes];
+    std::size_t size = 0;
+    do {
+        bytes[size] = static_cast<char>(length & 0x7f);
+        length >>= 7;
+        if (length != 0)
+            bytes[size] = static_cast<char>(bytes[size] | 0x80);
+        ++size;
+    } while (length != 0);
+    out.Append(bytes, size);
+}
+
+int Fail(const char *what, std::uint64_t value, Output &out, Reporter &reporter)
+{
+    out.Flush();
+    char message[256];
+    const int size = std::snprintf(message, sizeof message,
+        "onecid: read error: %s (value %llu of the RowBinary input)\n", what,
+        static_cast<unsigned long long>(value));
+    reporter.Stream().Append(message, static_cast<std::size_t>(size));
+    return kExitFailure;
+}
+
+} // namespace
+
+int ConvertRowBinary(
+    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+{
+    InTextConverter text = converter.InText();
+    StringSink collected;
+    Output value(collected);
+    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    std::uint64_t values = 0; // values written
+    bool inLength = true;
+    unsigned lengthBytes = 0;
+    std::uint64_t length = 0; // while inLength: the count so far; then the bytes still to come
+    for (;;) {
+        const long got = in.Read(buffer.get(), kBlock);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            out.Flush();
+            char message[256];
+            const int size = std::snprintf(
+                message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
+            reporter.Stream().Append(message, static_cast<std::size_t>(size));
+            return kExitFailure;
+        }
+        if (got == 0)
+            break;
+        const char *p = buffer.get();
+        const char *const end = p + got;
+        while (p < end) {
+            if (inLength) {
+                const auto byte = static_cast<unsigned char>(*p++);
+                if (lengthBytes == kMaxLengthBytes - 1 && byte > 1)
+                    return Fail("a value's length does not fit 64 bits", values + 1, out, reporter);
+                length |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * lengthBytes++);
+                if ((byte & 0x80) != 0)
+                    continue;
+                inLength = false;
+            } else {
+                const std::size_t take = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(length, static_cast<std::uint64_t>(end - p)));
+                text.Feed({ p, take }, value);
+                p += take;
+                length -= take;
+            }
+            if (!inLength && length == 0) {
+                text.Finish(value);
+                value.Flush();
+                AppendLength(collected.text.size(), out);
+                out.Append(collected.text);
+                // A pooled process lives long: a huge value's buffer is not kept for the rest.
+                if (collected.text.capacity() > kBlock)
+                    std::string().swap(collected.text);
+                else
+                    collected.text.clear();
+                ++values;
+                inLength = true;
+                lengthBytes = 0;
+            }
+        }
+        // The caller may wait for these rows before it sends more.
+        if (!out.Flush())
+            return kExitFailure;
+        reporter.Stream().Flush();
+    }
+    if (!inLength || lengthBytes != 0)
+        return Fail("the input ends inside a value", values + 1, out, reporter);
+    return kExitConverted;
+}
+
+} // namespace onecid::cli
