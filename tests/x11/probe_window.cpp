@@ -5,9 +5,13 @@
 // and accessible names. Wine draws child controls inside the top-level X window, so the X server
 // cannot show them.
 //   probe_window.exe
+//   probe_window.exe dpichanged DPI LEFT TOP RIGHT BOTTOM
+// The second form first tells the one window that it has moved to a display of DPI, as Windows
+// does, with the frame Windows would suggest there.
 #include <windows.h>
 // The headers below windows.h need it first.
 #include <cstdio>
+#include <cwchar>
 #include <oleacc.h>
 #include <string>
 #include <utility>
@@ -159,7 +163,12 @@ std::string Window(HWND window)
         if (child == thread.hwndFocus)
             focus = index;
     }
-    return "{\"caption\": " + Json(Text(window)) + ", \"frame\": "
+    // The window's dpi, as Windows 10 1607 and newer tell it.
+    using GetDpiForWindow = UINT WINAPI(HWND);
+    const auto getDpi = reinterpret_cast<GetDpiForWindow *>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return "{\"caption\": " + Json(Text(window))
+        + ", \"dpi\": " + std::to_string(getDpi ? getDpi(window) : 0) + ", \"frame\": "
         + Rect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top)
         + ", \"client\": " + Rect(origin.x, origin.y, client.right, client.bottom)
         + ", \"caption_bar\": " + Bool((style & WS_CAPTION) == WS_CAPTION) + ", \"sysmenu\": "
@@ -178,11 +187,44 @@ BOOL CALLBACK Collect(HWND window, LPARAM windows)
 
 } // namespace
 
-int wmain()
+// Sends WM_DPICHANGED as Windows does, its rectangle in the window's own process: a message from
+// another process carries only the pointer.
+bool SendDpiChanged(HWND window, int argc, wchar_t **argv)
 {
+    if (argc != 7)
+        return false;
+    const UINT dpi = static_cast<UINT>(std::wcstoul(argv[2], nullptr, 10));
+    RECT rect;
+    LONG *sides[] = { &rect.left, &rect.top, &rect.right, &rect.bottom };
+    for (int i = 0; i < 4; ++i)
+        *sides[i] = std::wcstol(argv[3 + i], nullptr, 10);
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);
+    if (!process)
+        return false;
+    void *remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    const bool sent = remote && WriteProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    if (sent)
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return sent;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    // Aware of the dpi as the window is, so that Wine gives the window's own pixels.
+    SetProcessDPIAware();
     CoInitialize(nullptr);
     std::vector<HWND> windows;
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    if (argc > 1 && std::wcscmp(argv[1], L"dpichanged") == 0
+        && (windows.size() != 1 || !SendDpiChanged(windows[0], argc, argv))) {
+        std::fputs("cannot send WM_DPICHANGED\n", stderr);
+        return 1;
+    }
     std::string json = "[";
     for (HWND window : windows)
         json += (json.size() > 1 ? ",\n " : "") + Window(window);
