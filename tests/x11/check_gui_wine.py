@@ -47,10 +47,14 @@ class Probe:
         subprocess.run([cxx, '-std=c++20', '-O1', '-municode', '-static', '-o', self.exe, source,
                         '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32'], check=True)
 
+    def run(self, session, *args):
+        """Its output, run with args (see probe_window.cpp)."""
+        return subprocess.run(['wine', self.exe, *map(str, args)],
+                              env={**session.env, **wine_env()}, capture_output=True,
+                              timeout=STEP_TIMEOUT, check=True).stdout.decode()
+
     def windows(self, session):
-        result = subprocess.run(['wine', self.exe], env={**session.env, **wine_env()},
-                                capture_output=True, timeout=STEP_TIMEOUT, check=True)
-        return json.loads(result.stdout.decode())
+        return json.loads(self.run(session))
 
     def window(self, session):
         found = self.windows(session)
@@ -136,14 +140,15 @@ def check_controls(probed):
     check('initial focus', probed['focus'], EDT_GUIDX_INDEX)
 
 
-def settled(session, window):
-    """A screenshot of the window once two in a row are the same (it has been painted)."""
-    shots = [Pixels(session, window.id, (624, 94))]
+def settled(session, window, size=(624, 94)):
+    """A screenshot of the window's client area of size once two in a row are the same (it has
+    been painted)."""
+    shots = [Pixels(session, window.id, size)]
     while len(shots) < 2 or shots[-1].rows != shots[-2].rows:
         if len(shots) > 50:
             raise TimeoutError('the window keeps changing')
         time.sleep(0.1)
-        shots.append(Pixels(session, window.id, (624, 94)))
+        shots.append(Pixels(session, window.id, size))
     return shots[-1]
 
 

@@ -128,10 +128,11 @@ def two_copies(session, start, window):
             app.kill()
 
 
-def run_cases(**cases):
-    """Runs each named case(session, home, cwd) in one X session, each in a fresh home and
-    working folder; prints the failures and returns the exit status."""
-    with XSession() as session:
+def run_cases(screen=None, **cases):
+    """Runs each named case(session, home, cwd) in one X session (of the given screen size, or
+    the default one), each in a fresh home and working folder; prints the failures and returns
+    the exit status."""
+    with XSession(*([screen] if screen else [])) as session:
         for name, case in cases.items():
             with tempfile.TemporaryDirectory(prefix='onecid-home-') as home, \
                     tempfile.TemporaryDirectory(prefix='onecid-cwd-') as cwd:

@@ -25,8 +25,8 @@ const int kLeft = 303, kTop = 147, kClientWidth = 624, kClientHeight = 94;
 const int kFirstControlId = 100;
 // The scales, in percent, that the arrow images come in (resources/make_images.py).
 const int kImageScales[] = { 100, 125, 150, 200 };
-// The GUI font's size: the stock default GUI font at 96 dpi, 11 pixels.
-const int kFontPoints = 8;
+// The GUI font's height in pixels at 96 dpi, as the stock default GUI font has it (8 points).
+const int kFontHeight = -11;
 
 // Functions of Windows 10 1607 and newer, looked up so that the program still starts on Windows 7
 // and 8.1, where the manifest makes it aware of the one system dpi.
@@ -208,7 +208,7 @@ void TForm1::SetFontAndImages()
     const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     LOGFONTW font {};
     GetObjectW(stock, sizeof font, &font);
-    const LONG height = -MulDiv(kFontPoints, static_cast<int>(dpi), 72);
+    const LONG height = Scaled(kFontHeight);
     HFONT made = nullptr;
     if (font.lfHeight != height) {
         font.lfHeight = height;
