@@ -17,8 +17,9 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
-                           SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions,
-                           check_converts_both_ways, files_under, run_cases, two_copies)
+                           LINE_BREAK_PASTES, SAMPLE_GUID, SAMPLE_ID, Window, centre, check,
+                           check_actions, check_converts_both_ways, files_under, run_cases,
+                           to_internal, two_copies)
 from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
                       wait_until, wine_env)
 
@@ -235,6 +236,25 @@ def check_conversions(window, probe):
     check('long text shown across the field', ink > width * 3 // 4, True)
 
 
+def check_line_breaks(window, probe):
+    """A paste with line breaks is kept whole, and the up arrow converts it as pasted. The probe
+    reads the fields: Wine's clipboard turns CR LF into LF on the way to X."""
+    def texts():
+        return [c.get('text') for c in probe.window(window.session)['controls'][2:4]]
+
+    for text in LINE_BREAK_PASTES:
+        window.enter(EDT_GUID, SAMPLE_GUID)
+        wait_until(lambda: texts()[1] == SAMPLE_GUID, STEP_TIMEOUT, 'the field typed over')
+        window.paste(EDT_GUID, text)
+        # An empty field is a paste too: a plain EDIT control pastes nothing of a text that
+        # begins with a line break.
+        pasted, = wait_until(lambda: (t := texts()[1]) != SAMPLE_GUID and (t,), STEP_TIMEOUT,
+                             'the paste')
+        check(f'{text!r} pasted', pasted, text)
+        window.click(BTN1)
+        check(f'{text!r} converted', texts()[0], to_internal(text))
+
+
 def start(session, exe, home, cwd):
     return App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
 
@@ -254,6 +274,7 @@ def one_copy(session, exe, probe, home, cwd):
         check_pixels(session, window, probed)
         check_keyboard(window, probe)
         check_conversions(window, probe)
+        check_line_breaks(window, probe)
         check('exit status', window.close(), 0)
     finally:
         app.kill()
