@@ -39,6 +39,13 @@ CONTROLS = [
 ]
 EDT_GUIDX_INDEX = 2
 
+# Texts that a field paints as a plain EDIT control paints them, and whether the view is at their
+# end: characters beyond U+FFFF (surrogate pairs) and bases with combining marks drawn whole.
+PAINTED_AS_PLAIN = [
+    ('\U0001F600' * 10 + ' e\u0301\u0323 a8370030 \U0001D538\U0001D539 END', False),
+    ('\U0001F600' * 400 + 'END', True),
+]
+
 
 class Probe:
     """probe_window.exe, built once with mingw-w64 and run under Wine on a session's display."""
@@ -46,7 +53,8 @@ class Probe:
     def __init__(self, source, cxx, folder):
         self.exe = os.path.join(folder, 'probe_window.exe')
         subprocess.run([cxx, '-std=c++20', '-O1', '-municode', '-static', '-o', self.exe, source,
-                        '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32'], check=True)
+                        '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32', '-lcomctl32'],
+                       check=True)
 
     def run(self, session, *args):
         """Its output, run with args (see probe_window.cpp)."""
@@ -255,6 +263,42 @@ def check_line_breaks(window, probe):
         check(f'{text!r} converted', texts()[0], to_internal(text))
 
 
+def painted_as_plain(session, exe, probe, home, cwd):
+    """The lower field, which paints its text itself, shows each text of PAINTED_AS_PLAIN pixel
+    for pixel as a plain EDIT control of its size and font does (the probe shows one)."""
+    app = start(session, exe, home, cwd)
+    try:
+        window = WineWindow(session, app)
+        left, top, width, height = EDT_GUID
+        inside = (left + 2, top + 2, width - 4, height - 4)  # within the border
+        for text, end in PAINTED_AS_PLAIN:
+            name = f'{len(text)} characters{", at the end" if end else ""}'
+            window.paste(EDT_GUID, text)
+            units = len(text.encode('utf-16-le')) // 2
+            wait_until(lambda: probe.window(session)['controls'][3]['length'] == units,
+                       STEP_TIMEOUT, 'the paste')
+            if end:
+                window.session.key('End')
+            window.click(EDT_GUIDX)  # no text cursor in the field compared
+            field = settled(session, window).area(inside)
+            plain = subprocess.Popen(['wine', probe.exe, 'field', text, *(['end'] if end else [])],
+                                     env={**session.env, **wine_env()}, stdin=subprocess.PIPE,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                shown = session.window('--name', '^onecid plain field$')
+                reference = settled(session, type('Shown', (), {'id': shown}), (520, 40)).area(
+                    (8 + 2, 8 + 2, width - 4, height - 4))
+            finally:
+                plain.stdin.close()
+                plain.wait(STEP_TIMEOUT)
+            check(f'{name}: text drawn', any(sum(p) < 384 for p in reference), True)
+            check(f'{name}: pixels unlike a plain field\'s',
+                  sum(a != b for a, b in zip(field, reference)), 0)
+        check('exit status', window.close(), 0)
+    finally:
+        app.kill()
+
+
 def start(session, exe, home, cwd):
     return App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
 
@@ -291,6 +335,8 @@ def main():
         wait_for_wine_desktop_end()
         return run_cases(
             one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
+            painted_as_plain=lambda session, home, cwd: painted_as_plain(
+                session, exe, probe, home, cwd),
             two_copies=lambda session, home, cwd: two_copies(
                 session, lambda: start(session, exe, home, cwd),
                 lambda app: WineWindow(session, app)))

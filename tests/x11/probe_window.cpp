@@ -6,12 +6,16 @@
 // cannot show them.
 //   probe_window.exe
 //   probe_window.exe dpichanged DPI LEFT TOP RIGHT BOTTOM
+//   probe_window.exe field TEXT [end]
 // The second form first tells the one window that it has moved to a display of DPI, as Windows
-// does, with the frame Windows would suggest there.
+// does, with the frame Windows would suggest there. The third shows a plain EDIT control of the
+// window's fields' size and font, holding TEXT (scrolled to its end with "end"), in a window of
+// its own captioned "onecid plain field", until its standard input ends.
 #include <windows.h>
 // The headers below windows.h need it first.
 #include <cstdio>
 #include <cwchar>
+#include <commctrl.h>
 #include <oleacc.h>
 #include <string>
 #include <utility>
@@ -213,8 +217,89 @@ bool SendDpiChanged(HWND window, int argc, wchar_t **argv)
     return sent;
 }
 
+// The common controls 6, as the converter window's manifest asks for them.
+void UseCommonControls6()
+{
+    wchar_t folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"onecid", 0, path);
+    const char manifest[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0"><dependency>
+<dependentAssembly><assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls"
+version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
+</dependentAssembly></dependency></assembly>)";
+    const HANDLE file
+        = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, manifest, sizeof manifest - 1, &written, nullptr);
+    CloseHandle(file);
+    ACTCTXW context {};
+    context.cbSize = sizeof context;
+    context.lpSource = path;
+    const HANDLE activation = CreateActCtxW(&context);
+    ULONG_PTR cookie = 0;
+    if (activation != INVALID_HANDLE_VALUE)
+        ActivateActCtx(activation, &cookie);
+    DeleteFileW(path);
+    const INITCOMMONCONTROLSEX classes { sizeof classes, ICC_STANDARD_CLASSES };
+    InitCommonControlsEx(&classes);
+}
+
+DWORD WINAPI CloseAtEndOfInput(void *window)
+{
+    while (std::fgetc(stdin) != EOF) {
+    }
+    PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int ShowPlainField(const wchar_t *text, bool end)
+{
+    UseCommonControls6();
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"OnecidPlainField";
+    RegisterClassExW(&windowClass);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    RECT frame { 0, 0, 520, 40 };
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"onecid plain field", style, 40,
+        600, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+        windowClass.hInstance, nullptr);
+    // The fields' place in their window, size, style and font at 96 dpi.
+    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text,
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 8, 8, 504, 23, window, nullptr,
+        windowClass.hInstance, nullptr);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextW(edit, text);
+    if (end) {
+        const auto length = static_cast<WPARAM>(lstrlenW(text));
+        SendMessageW(edit, EM_SETSEL, length, static_cast<LPARAM>(length));
+        SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    }
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    CreateThread(nullptr, 0, CloseAtEndOfInput, window, 0, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
+    if (argc >= 3 && std::wcscmp(argv[1], L"field") == 0)
+        return ShowPlainField(argv[2], argc > 3 && std::wcscmp(argv[3], L"end") == 0);
     // Aware of the dpi as the window is, so that Wine gives the window's own pixels.
     SetProcessDPIAware();
     CoInitialize(nullptr);
