@@ -9,6 +9,7 @@ Needs wine, Xvfb, openbox, xdotool, xclip, xwininfo and ImageMagick's import.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -299,6 +300,38 @@ def painted_as_plain(session, exe, probe, home, cwd):
         app.kill()
 
 
+# What the window asks of Microsoft Active Accessibility for its fields: their names, set on
+# each field's client object (OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME).
+FIELD_NAMES = [(EDT_GUIDX_INDEX, 'GUID 1C'), (EDT_GUIDX_INDEX + 1, 'GUID')]
+OBJID_CLIENT = 0xFFFFFFFC
+PROPID_ACC_NAME = '608d3df8-8128-4aa7-a428-f55e49267291'
+
+
+def accessible_names(session, exe, probe, home, cwd):
+    """Each field has its own accessible name, not the label's before it in creation order.
+    Wine 8's oleacc does not keep names set through IAccPropServices (SetHwndPropStr returns
+    E_NOTIMPL and says so on its fixme channel): there the window's request is checked."""
+    app = App(session, exe, home, cwd, launcher=('wine',),
+              extra_env={**wine_env(), 'WINEDEBUG': '-all,fixme+oleacc'})
+    try:
+        window = WineWindow(session, app)
+        controls = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
+                              'the window active')['controls']
+        session.activate(window.id)
+        session.key('alt+F4')
+        status, errors = app.wait()
+    finally:
+        app.kill()
+    check('exit status', status, 0)
+    asked = {int(h, 16): (int(o), int(c), g, n) for h, o, c, g, n in re.findall(
+        r'AccPropServices_SetHwndPropStr \((\w+) (\d+) (\d+) \{([-\w]+)\} L"([^"]*)"\)', errors)}
+    for index, name in FIELD_NAMES:
+        control = controls[index]
+        if control['name'] != name:  # not kept by this system's oleacc
+            check(f'field {index}: name asked for', asked.get(control['handle']),
+                  (OBJID_CLIENT, 0, PROPID_ACC_NAME, name))
+
+
 def start(session, exe, home, cwd):
     return App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
 
@@ -336,6 +369,8 @@ def main():
         return run_cases(
             one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
             painted_as_plain=lambda session, home, cwd: painted_as_plain(
+                session, exe, probe, home, cwd),
+            accessible_names=lambda session, home, cwd: accessible_names(
                 session, exe, probe, home, cwd),
             two_copies=lambda session, home, cwd: two_copies(
                 session, lambda: start(session, exe, home, cwd),

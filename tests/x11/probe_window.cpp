@@ -124,7 +124,10 @@ std::string Control(HWND parent, HWND control)
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
     const std::wstring className = ClassName(control);
     const std::wstring text = Text(control);
-    std::string json = "{\"class\": " + Json(className)
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%lu",
+        static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(control)));
+    std::string json = "{\"class\": " + Json(className) + ", \"handle\": " + handle
         + ", \"rect\": " + Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
         + ", \"visible\": " + Bool(style & WS_VISIBLE) + ", \"tabstop\": "
         + Bool(style & WS_TABSTOP) + ", \"length\": " + std::to_string(text.size())
