@@ -42,7 +42,8 @@ COMMON_CONTROLS = {
 SETTINGS_2005 = '{http://schemas.microsoft.com/SMI/2005/WindowsSettings}'
 SETTINGS_2016 = '{http://schemas.microsoft.com/SMI/2016/WindowsSettings}'
 # Per-monitor v2 on Windows 10 1703 and newer, the older declaration for Windows 7 to 8.1.
-DPI_SETTINGS = {SETTINGS_2005 + 'dpiAware': 'true/pm', SETTINGS_2016 + 'dpiAwareness': 'PerMonitorV2'}
+DPI_SETTINGS = {SETTINGS_2005 + 'dpiAware': 'true/pm',
+                SETTINGS_2016 + 'dpiAwareness': 'PerMonitorV2'}
 # Manifest language: the execution level it requests, None for none.
 EXECUTION_LEVEL = {ENGLISH_US: None, RUSSIAN: 'asInvoker'}
 

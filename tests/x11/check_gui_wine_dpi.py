@@ -130,8 +130,9 @@ def check_dpi_changed(window, probe, probed):
     window.session.settle(window.id)
     window.enter(scaled_rect(EDT_GUIDX, dpi), '')
     window.click(scaled_rect(BTN2, dpi))
-    got = wait_until(lambda: (t := probe.window(window.session)['controls'][3]['text']) != SAMPLE_GUID
-                     and t, STEP_TIMEOUT, 'the lower field converted')
+    got = wait_until(
+        lambda: (t := probe.window(window.session)['controls'][3]['text']) != SAMPLE_GUID and t,
+        STEP_TIMEOUT, 'the lower field converted')
     check('WM_DPICHANGED: lower field after the down arrow on empty', got, '----')
 
 

@@ -13,9 +13,9 @@
 // its own captioned "onecid plain field", until its standard input ends.
 #include <windows.h>
 // The headers below windows.h need it first.
+#include <commctrl.h>
 #include <cstdio>
 #include <cwchar>
-#include <commctrl.h>
 #include <oleacc.h>
 #include <string>
 #include <utility>
@@ -231,8 +231,8 @@ void UseCommonControls6()
 <dependentAssembly><assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls"
 version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
 </dependentAssembly></dependency></assembly>)";
-    const HANDLE file
-        = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(
+        path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(file, manifest, sizeof manifest - 1, &written, nullptr);
     CloseHandle(file);
@@ -250,8 +250,7 @@ version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" la
 
 DWORD WINAPI CloseAtEndOfInput(void *window)
 {
-    while (std::fgetc(stdin) != EOF) {
-    }
+    while (std::fgetc(stdin) != EOF) { }
     PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);
     return 0;
 }
