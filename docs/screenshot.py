@@ -3,8 +3,12 @@
 
 Usage: docs/screenshot.py PATH_TO_ONECID_GUI [OUTPUT_PNG]
        docs/screenshot.py --wine PATH_TO_ONECID_GUI_EXE [OUTPUT_PNG]   (docs/window-win32.png)
+       docs/screenshot.py --wine --dpi 144 PATH_TO_ONECID_GUI_EXE [OUTPUT_PNG]
+                                                              (docs/window-win32-150.png)
 Runs in a private Xvfb with openbox (tests/x11/xsession.py); needs ImageMagick's import. With
---wine the Windows program runs under Wine, in the prefix that WINEPREFIX names.
+--wine the Windows program runs under Wine, in the prefix that WINEPREFIX names; --dpi sets that
+prefix's display dpi first (HKCU\\Control Panel\\Desktop\\LogPixels: 144 is 150 %)
+for the shot, and back to 96 after it.
 """
 import os
 import subprocess
@@ -24,18 +28,38 @@ def main():
     args = sys.argv[1:]
     wine = args[:1] == ['--wine']
     args = args[1:] if wine else args
+    dpi = 96
+    if wine and args[:1] == ['--dpi']:
+        dpi, args = int(args[1]), args[2:]
     exe = os.path.abspath(args[0])
-    default = 'window-win32.png' if wine else 'window.png'
+    default = (f'window-win32-{dpi * 100 // 96}.png' if dpi != 96 else 'window-win32.png') \
+        if wine else 'window.png'
     out = os.path.abspath(args[1] if len(args) > 1 else os.path.join(here, default))
     launcher = ('wine',) if wine else ()
-    with XSession() as session, tempfile.TemporaryDirectory() as home:
+    if dpi != 96:
+        set_dpi(dpi)
+    try:
+        shoot(exe, out, launcher, wine, dpi)
+    finally:
+        if dpi != 96:
+            set_dpi(96)
+
+
+def set_dpi(dpi):
+    subprocess.run(['wine', 'reg', 'add', r'HKCU\Control Panel\Desktop', '/v', 'LogPixels',
+                    '/t', 'REG_DWORD', '/d', str(dpi), '/f'], check=True, capture_output=True)
+
+
+def shoot(exe, out, launcher, wine, dpi):
+    # Room for the window at any scale.
+    with XSession('2560x1600x24') as session, tempfile.TemporaryDirectory() as home:
         make_home(home)
         app = App(session, exe, home, home, launcher=launcher, extra_env=wine_env() if wine else {})
         try:
             window = app.window()
             session.activate(window)
             # Both fields filled, and the focus on a button rather than a blinking text cursor.
-            session.click(window, *BTN1_CENTRE)
+            session.click(window, *((c * dpi + 48) // 96 for c in BTN1_CENTRE))
             session.run('xdotool', 'mousemove', '0', '0')
             frame = str(session.frame(window))
 

@@ -132,15 +132,22 @@ def png(rows):
             + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
 
 
+# The display scales, in percent, that the Win32 window has arrow images for: the window takes the
+# nearest, as a bitmap stretched when it is drawn looks blurred.
+SCALES = (100, 125, 150, 200)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    up = arrow_up()
-    files = {
-        'arrow_up.bmp': bmp32(up),
-        'arrow_down.bmp': bmp32(list(reversed(up))),
-        'mainicon.ico': ico24(face()),
-        'mainicon-32.png': png(face()),
-    }
+    files = {}
+    for scale in SCALES:
+        # The same drawing at the scale's size, 22 x 22 with a margin of 2 at 100 %.
+        up = arrow_up(size=(22 * scale + 50) // 100, margin=(2 * scale + 50) // 100)
+        suffix = '' if scale == 100 else f'_{scale}'
+        files[f'arrow_up{suffix}.bmp'] = bmp32(up)
+        files[f'arrow_down{suffix}.bmp'] = bmp32(list(reversed(up)))
+    files['mainicon.ico'] = ico24(face())
+    files['mainicon-32.png'] = png(face())
     for name, data in files.items():
         with open(os.path.join(out, name), 'wb') as f:
             f.write(data)

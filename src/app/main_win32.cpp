@@ -1,9 +1,13 @@
 #include "un_frm_main.h"
 
+#include <objbase.h>
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
     const INITCOMMONCONTROLSEX classes { sizeof classes, ICC_STANDARD_CLASSES };
     InitCommonControlsEx(&classes);
+    // The window names its fields for screen readers through a COM object of the system.
+    const HRESULT com = CoInitialize(nullptr);
     // The main window lives as long as the program; closing it ends the message loop.
     TForm1 Form1(instance);
     ShowWindow(Form1.Handle(), show);
@@ -15,5 +19,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
             DispatchMessageW(&message);
         }
     }
+    if (SUCCEEDED(com))
+        CoUninitialize();
     return static_cast<int>(message.wParam);
 }

@@ -1,5 +1,7 @@
+#include "long_line_edit.h"
 #include "un_frm_main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -72,6 +74,8 @@ private slots:
     void arrowImages_data();
     void arrowImages();
     void windowIconIsTheFace();
+    void accessibleNames_data();
+    void accessibleNames();
 
 private:
     template <typename T> T *child(const char *name)
@@ -541,6 +545,35 @@ void TestWindow::windowIconIsTheFace()
     QCOMPARE(icon.pixel(9, 11), qRgb(0, 0, 128));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>({ QSize(32, 32) }));
+}
+
+void TestWindow::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("upper field") << "edtGUIDx" << QAccessible::EditableText << "GUID 1C";
+    QTest::newRow("lower field") << "edtGUID" << QAccessible::EditableText << "GUID";
+    QTest::newRow("up arrow") << "btn1" << QAccessible::Button << "GUID to internal identifier";
+    QTest::newRow("down arrow") << "btn2" << QAccessible::Button << "Internal identifier to GUID";
+}
+
+// What a screen reader is told, through the accessibility interface the platform bridge reads.
+void TestWindow::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form);
+    QVERIFY(window);
+    QAccessibleInterface *found = nullptr;
+    for (int i = 0; i < window->childCount(); ++i)
+        if (QAccessibleInterface *c = window->child(i); c && c->object()->objectName() == control)
+            found = c;
+    QVERIFY2(found, "a child of the window's interface");
+    QCOMPARE(found->role(), role);
+    QCOMPARE(found->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(TestWindow)

@@ -15,7 +15,8 @@ start)
     "$wineserver" -k 2>/dev/null || true
     # The server and the services outlive this script: none of them may hold ctest's output pipe
     # open, or ctest would wait for them.
-    log=$WINEPREFIX/../prefix.log
+    # Beside the prefix, one log per prefix: the tests have more than one.
+    log=${WINEPREFIX%/}.log
     "$wineserver" -p </dev/null >"$log" 2>&1
     if [ -f "$WINEPREFIX/system.reg" ]; then
         "$wineboot" </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }

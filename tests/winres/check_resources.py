@@ -28,8 +28,10 @@ EXPECTED = {
     (RT_MANIFEST, '1', RUSSIAN),
 }
 
-# The window's arrow images (resources/<name>.bmp), which the Win32 window carries as bitmaps.
-ARROWS = {'ARROW_UP': 'arrow_up.bmp', 'ARROW_DOWN': 'arrow_down.bmp'}
+# The window's arrow images (resources/<name>.bmp), which the Win32 window carries as bitmaps: at
+# 100 % and at each display scale it has an image of its own for.
+ARROWS = {f'ARROW_{way.upper()}{suffix.upper()}': f'arrow_{way}{suffix}.bmp'
+          for way in ('up', 'down') for suffix in ('', '_125', '_150', '_200')}
 
 ASM_V1 = '{urn:schemas-microsoft-com:asm.v1}'
 ASM_V3 = '{urn:schemas-microsoft-com:asm.v3}'
@@ -37,6 +39,11 @@ COMMON_CONTROLS = {
     'type': 'win32', 'name': 'Microsoft.Windows.Common-Controls', 'version': '6.0.0.0',
     'processorArchitecture': '*', 'publicKeyToken': '6595b64144ccf1df', 'language': '*',
 }
+SETTINGS_2005 = '{http://schemas.microsoft.com/SMI/2005/WindowsSettings}'
+SETTINGS_2016 = '{http://schemas.microsoft.com/SMI/2016/WindowsSettings}'
+# Per-monitor v2 on Windows 10 1703 and newer, the older declaration for Windows 7 to 8.1.
+DPI_SETTINGS = {SETTINGS_2005 + 'dpiAware': 'true/pm',
+                SETTINGS_2016 + 'dpiAwareness': 'PerMonitorV2'}
 # Manifest language: the execution level it requests, None for none.
 EXECUTION_LEVEL = {ENGLISH_US: None, RUSSIAN: 'asInvoker'}
 
@@ -130,6 +137,9 @@ def check_manifest(text, language):
     levels = [e.get('level') for e in root.iter(ASM_V3 + 'requestedExecutionLevel')]
     wanted = EXECUTION_LEVEL[language]
     check(levels == ([wanted] if wanted else []), f'manifest {language}: execution level {levels}')
+    settings = {e.tag: e.text for e in root.findall(
+        f'{ASM_V3}application/{ASM_V3}windowsSettings/*')}
+    check(settings == DPI_SETTINGS, f'manifest {language}: windows settings {settings}')
 
 
 def check_icons(wrestool, exe, icon_file):
@@ -157,7 +167,8 @@ MACHINES = {'i686': 0x14C, 'x86_64': 0x8664}
 SUBSYSTEMS = {'gui': 2, 'console': 3}
 # DLLs that every Windows has: no C or C++ runtime of mingw's, no Qt.
 SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'msvcrt.dll',
-               'advapi32.dll', 'shell32.dll', 'ole32.dll', 'uxtheme.dll', 'imm32.dll'}
+               'advapi32.dll', 'shell32.dll', 'ole32.dll', 'uxtheme.dll', 'imm32.dll', 'usp10.dll',
+               'oleacc.dll'}
 
 
 def pe_facts(exe):

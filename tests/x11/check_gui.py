@@ -9,9 +9,10 @@ import sys
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, SAMPLE_GUID, SAMPLE_ID,  # noqa: E402
-                           Window, check, check_actions, check_converts_both_ways, files_under,
-                           filled, run_cases, two_copies)
+from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LINE_BREAK_PASTES,  # noqa: E402
+                           SAMPLE_GUID, SAMPLE_ID, Window, check, check_actions,
+                           check_converts_both_ways, files_under, filled, run_cases, to_internal,
+                           two_copies)
 from xsession import App, retrying  # noqa: E402
 
 
@@ -57,6 +58,21 @@ def huge_paste(session, exe, home, cwd):
         app.kill()
 
 
+def line_breaks(session, exe, home, cwd):
+    """A paste with line breaks is kept whole, and the up arrow converts it as pasted."""
+    app = App(session, exe, home, cwd)
+    try:
+        window = Window(session, app)
+        for text in LINE_BREAK_PASTES:
+            window.paste(EDT_GUID, text)
+            check(f'{text!r} pasted', window.read(EDT_GUID), text)
+            window.click(BTN1)
+            check(f'{text!r} converted', window.read(EDT_GUIDX), to_internal(text))
+        check('exit status', window.close(), 0)
+    finally:
+        app.kill()
+
+
 def main():
     exe = os.path.abspath(sys.argv[1])
 
@@ -64,7 +80,8 @@ def main():
         one_copy=lambda session, home, cwd: one_copy(session, exe, home, cwd),
         two_copies=lambda session, home, cwd: two_copies(
             session, lambda: App(session, exe, home, cwd), lambda app: Window(session, app)),
-        huge_paste=lambda session, home, cwd: huge_paste(session, exe, home, cwd))
+        huge_paste=lambda session, home, cwd: huge_paste(session, exe, home, cwd),
+        line_breaks=lambda session, home, cwd: line_breaks(session, exe, home, cwd))
 
 
 if __name__ == '__main__':

@@ -9,6 +9,7 @@ Needs wine, Xvfb, openbox, xdotool, xclip, xwininfo and ImageMagick's import.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -17,8 +18,9 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
-                           SAMPLE_GUID, SAMPLE_ID, Window, centre, check, check_actions,
-                           check_converts_both_ways, files_under, run_cases, two_copies)
+                           LINE_BREAK_PASTES, SAMPLE_GUID, SAMPLE_ID, Window, centre, check,
+                           check_actions, check_converts_both_ways, files_under, run_cases,
+                           to_internal, two_copies)
 from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
                       wait_until, wine_env)
 
@@ -38,6 +40,13 @@ CONTROLS = [
 ]
 EDT_GUIDX_INDEX = 2
 
+# Texts that a field paints as a plain EDIT control paints them, and whether the view is at their
+# end: characters beyond U+FFFF (surrogate pairs) and bases with combining marks drawn whole.
+PAINTED_AS_PLAIN = [
+    ('\U0001F600' * 10 + ' e\u0301\u0323 a8370030 \U0001D538\U0001D539 END', False),
+    ('\U0001F600' * 400 + 'END', True),
+]
+
 
 class Probe:
     """probe_window.exe, built once with mingw-w64 and run under Wine on a session's display."""
@@ -45,12 +54,17 @@ class Probe:
     def __init__(self, source, cxx, folder):
         self.exe = os.path.join(folder, 'probe_window.exe')
         subprocess.run([cxx, '-std=c++20', '-O1', '-municode', '-static', '-o', self.exe, source,
-                        '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32'], check=True)
+                        '-loleacc', '-lole32', '-loleaut32', '-luuid', '-lgdi32', '-lcomctl32'],
+                       check=True)
+
+    def run(self, session, *args):
+        """Its output, run with args (see probe_window.cpp)."""
+        return subprocess.run(['wine', self.exe, *map(str, args)],
+                              env={**session.env, **wine_env()}, capture_output=True,
+                              timeout=STEP_TIMEOUT, check=True).stdout.decode()
 
     def windows(self, session):
-        result = subprocess.run(['wine', self.exe], env={**session.env, **wine_env()},
-                                capture_output=True, timeout=STEP_TIMEOUT, check=True)
-        return json.loads(result.stdout.decode())
+        return json.loads(self.run(session))
 
     def window(self, session):
         found = self.windows(session)
@@ -136,14 +150,15 @@ def check_controls(probed):
     check('initial focus', probed['focus'], EDT_GUIDX_INDEX)
 
 
-def settled(session, window):
-    """A screenshot of the window once two in a row are the same (it has been painted)."""
-    shots = [Pixels(session, window.id, (624, 94))]
+def settled(session, window, size=(624, 94)):
+    """A screenshot of the window's client area of size once two in a row are the same (it has
+    been painted)."""
+    shots = [Pixels(session, window.id, size)]
     while len(shots) < 2 or shots[-1].rows != shots[-2].rows:
         if len(shots) > 50:
             raise TimeoutError('the window keeps changing')
         time.sleep(0.1)
-        shots.append(Pixels(session, window.id, (624, 94)))
+        shots.append(Pixels(session, window.id, size))
     return shots[-1]
 
 
@@ -230,6 +245,93 @@ def check_conversions(window, probe):
     check('long text shown across the field', ink > width * 3 // 4, True)
 
 
+def check_line_breaks(window, probe):
+    """A paste with line breaks is kept whole, and the up arrow converts it as pasted. The probe
+    reads the fields: Wine's clipboard turns CR LF into LF on the way to X."""
+    def texts():
+        return [c.get('text') for c in probe.window(window.session)['controls'][2:4]]
+
+    for text in LINE_BREAK_PASTES:
+        window.enter(EDT_GUID, SAMPLE_GUID)
+        wait_until(lambda: texts()[1] == SAMPLE_GUID, STEP_TIMEOUT, 'the field typed over')
+        window.paste(EDT_GUID, text)
+        # An empty field is a paste too: a plain EDIT control pastes nothing of a text that
+        # begins with a line break.
+        pasted, = wait_until(lambda: (t := texts()[1]) != SAMPLE_GUID and (t,), STEP_TIMEOUT,
+                             'the paste')
+        check(f'{text!r} pasted', pasted, text)
+        window.click(BTN1)
+        check(f'{text!r} converted', texts()[0], to_internal(text))
+
+
+def painted_as_plain(session, exe, probe, home, cwd):
+    """The lower field, which paints its text itself, shows each text of PAINTED_AS_PLAIN pixel
+    for pixel as a plain EDIT control of its size and font does (the probe shows one)."""
+    app = start(session, exe, home, cwd)
+    try:
+        window = WineWindow(session, app)
+        left, top, width, height = EDT_GUID
+        inside = (left + 2, top + 2, width - 4, height - 4)  # within the border
+        for text, end in PAINTED_AS_PLAIN:
+            name = f'{len(text)} characters{", at the end" if end else ""}'
+            window.paste(EDT_GUID, text)
+            units = len(text.encode('utf-16-le')) // 2
+            wait_until(lambda: probe.window(session)['controls'][3]['length'] == units,
+                       STEP_TIMEOUT, 'the paste')
+            if end:
+                window.session.key('End')
+            window.click(EDT_GUIDX)  # no text cursor in the field compared
+            field = settled(session, window).area(inside)
+            plain = subprocess.Popen(['wine', probe.exe, 'field', text, *(['end'] if end else [])],
+                                     env={**session.env, **wine_env()}, stdin=subprocess.PIPE,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                shown = session.window('--name', '^onecid plain field$')
+                reference = settled(session, type('Shown', (), {'id': shown}), (520, 40)).area(
+                    (8 + 2, 8 + 2, width - 4, height - 4))
+            finally:
+                plain.stdin.close()
+                plain.wait(STEP_TIMEOUT)
+            check(f'{name}: text drawn', any(sum(p) < 384 for p in reference), True)
+            check(f'{name}: pixels unlike a plain field\'s',
+                  sum(a != b for a, b in zip(field, reference)), 0)
+        check('exit status', window.close(), 0)
+    finally:
+        app.kill()
+
+
+# What the window asks of Microsoft Active Accessibility for its fields: their names, set on
+# each field's client object (OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME).
+FIELD_NAMES = [(EDT_GUIDX_INDEX, 'GUID 1C'), (EDT_GUIDX_INDEX + 1, 'GUID')]
+OBJID_CLIENT = 0xFFFFFFFC
+PROPID_ACC_NAME = '608d3df8-8128-4aa7-a428-f55e49267291'
+
+
+def accessible_names(session, exe, probe, home, cwd):
+    """Each field has its own accessible name, not the label's before it in creation order.
+    Wine 8's oleacc does not keep names set through IAccPropServices (SetHwndPropStr returns
+    E_NOTIMPL and says so on its fixme channel): there the window's request is checked."""
+    app = App(session, exe, home, cwd, launcher=('wine',),
+              extra_env={**wine_env(), 'WINEDEBUG': '-all,fixme+oleacc'})
+    try:
+        window = WineWindow(session, app)
+        controls = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
+                              'the window active')['controls']
+        session.activate(window.id)
+        session.key('alt+F4')
+        status, errors = app.wait()
+    finally:
+        app.kill()
+    check('exit status', status, 0)
+    asked = {int(h, 16): (int(o), int(c), g, n) for h, o, c, g, n in re.findall(
+        r'AccPropServices_SetHwndPropStr \((\w+) (\d+) (\d+) \{([-\w]+)\} L"([^"]*)"\)', errors)}
+    for index, name in FIELD_NAMES:
+        control = controls[index]
+        if control['name'] != name:  # not kept by this system's oleacc
+            check(f'field {index}: name asked for', asked.get(control['handle']),
+                  (OBJID_CLIENT, 0, PROPID_ACC_NAME, name))
+
+
 def start(session, exe, home, cwd):
     return App(session, exe, home, cwd, launcher=('wine',), extra_env=wine_env())
 
@@ -249,6 +351,7 @@ def one_copy(session, exe, probe, home, cwd):
         check_pixels(session, window, probed)
         check_keyboard(window, probe)
         check_conversions(window, probe)
+        check_line_breaks(window, probe)
         check('exit status', window.close(), 0)
     finally:
         app.kill()
@@ -265,6 +368,10 @@ def main():
         wait_for_wine_desktop_end()
         return run_cases(
             one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
+            painted_as_plain=lambda session, home, cwd: painted_as_plain(
+                session, exe, probe, home, cwd),
+            accessible_names=lambda session, home, cwd: accessible_names(
+                session, exe, probe, home, cwd),
             two_copies=lambda session, home, cwd: two_copies(
                 session, lambda: start(session, exe, home, cwd),
                 lambda app: WineWindow(session, app)))

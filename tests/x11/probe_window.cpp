@@ -5,9 +5,17 @@
 // and accessible names. Wine draws child controls inside the top-level X window, so the X server
 // cannot show them.
 //   probe_window.exe
+//   probe_window.exe dpichanged DPI LEFT TOP RIGHT BOTTOM
+//   probe_window.exe field TEXT [end]
+// The second form first tells the one window that it has moved to a display of DPI, as Windows
+// does, with the frame Windows would suggest there. The third shows a plain EDIT control of the
+// window's fields' size and font, holding TEXT (scrolled to its end with "end"), in a window of
+// its own captioned "onecid plain field", until its standard input ends.
 #include <windows.h>
 // The headers below windows.h need it first.
+#include <commctrl.h>
 #include <cstdio>
+#include <cwchar>
 #include <oleacc.h>
 #include <string>
 #include <utility>
@@ -116,7 +124,10 @@ std::string Control(HWND parent, HWND control)
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
     const std::wstring className = ClassName(control);
     const std::wstring text = Text(control);
-    std::string json = "{\"class\": " + Json(className)
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%lu",
+        static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(control)));
+    std::string json = "{\"class\": " + Json(className) + ", \"handle\": " + handle
         + ", \"rect\": " + Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
         + ", \"visible\": " + Bool(style & WS_VISIBLE) + ", \"tabstop\": "
         + Bool(style & WS_TABSTOP) + ", \"length\": " + std::to_string(text.size())
@@ -159,7 +170,12 @@ std::string Window(HWND window)
         if (child == thread.hwndFocus)
             focus = index;
     }
-    return "{\"caption\": " + Json(Text(window)) + ", \"frame\": "
+    // The window's dpi, as Windows 10 1607 and newer tell it.
+    using GetDpiForWindow = UINT WINAPI(HWND);
+    const auto getDpi = reinterpret_cast<GetDpiForWindow *>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return "{\"caption\": " + Json(Text(window))
+        + ", \"dpi\": " + std::to_string(getDpi ? getDpi(window) : 0) + ", \"frame\": "
         + Rect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top)
         + ", \"client\": " + Rect(origin.x, origin.y, client.right, client.bottom)
         + ", \"caption_bar\": " + Bool((style & WS_CAPTION) == WS_CAPTION) + ", \"sysmenu\": "
@@ -178,11 +194,124 @@ BOOL CALLBACK Collect(HWND window, LPARAM windows)
 
 } // namespace
 
-int wmain()
+// Sends WM_DPICHANGED as Windows does, its rectangle in the window's own process: a message from
+// another process carries only the pointer.
+bool SendDpiChanged(HWND window, int argc, wchar_t **argv)
 {
+    if (argc != 7)
+        return false;
+    const UINT dpi = static_cast<UINT>(std::wcstoul(argv[2], nullptr, 10));
+    RECT rect;
+    LONG *sides[] = { &rect.left, &rect.top, &rect.right, &rect.bottom };
+    for (int i = 0; i < 4; ++i)
+        *sides[i] = std::wcstol(argv[3 + i], nullptr, 10);
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);
+    if (!process)
+        return false;
+    void *remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    const bool sent = remote && WriteProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    if (sent)
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return sent;
+}
+
+// The common controls 6, as the converter window's manifest asks for them.
+void UseCommonControls6()
+{
+    wchar_t folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"onecid", 0, path);
+    const char manifest[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0"><dependency>
+<dependentAssembly><assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls"
+version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
+</dependentAssembly></dependency></assembly>)";
+    const HANDLE file = CreateFileW(
+        path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, manifest, sizeof manifest - 1, &written, nullptr);
+    CloseHandle(file);
+    ACTCTXW context {};
+    context.cbSize = sizeof context;
+    context.lpSource = path;
+    const HANDLE activation = CreateActCtxW(&context);
+    ULONG_PTR cookie = 0;
+    if (activation != INVALID_HANDLE_VALUE)
+        ActivateActCtx(activation, &cookie);
+    DeleteFileW(path);
+    const INITCOMMONCONTROLSEX classes { sizeof classes, ICC_STANDARD_CLASSES };
+    InitCommonControlsEx(&classes);
+}
+
+DWORD WINAPI CloseAtEndOfInput(void *window)
+{
+    while (std::fgetc(stdin) != EOF) { }
+    PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int ShowPlainField(const wchar_t *text, bool end)
+{
+    UseCommonControls6();
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"OnecidPlainField";
+    RegisterClassExW(&windowClass);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    RECT frame { 0, 0, 520, 40 };
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"onecid plain field", style, 40,
+        600, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+        windowClass.hInstance, nullptr);
+    // The fields' place in their window, size, style and font at 96 dpi.
+    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text,
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 8, 8, 504, 23, window, nullptr,
+        windowClass.hInstance, nullptr);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextW(edit, text);
+    if (end) {
+        const auto length = static_cast<WPARAM>(lstrlenW(text));
+        SendMessageW(edit, EM_SETSEL, length, static_cast<LPARAM>(length));
+        SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    }
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    CreateThread(nullptr, 0, CloseAtEndOfInput, window, 0, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc >= 3 && std::wcscmp(argv[1], L"field") == 0)
+        return ShowPlainField(argv[2], argc > 3 && std::wcscmp(argv[3], L"end") == 0);
+    // Aware of the dpi as the window is, so that Wine gives the window's own pixels.
+    SetProcessDPIAware();
     CoInitialize(nullptr);
     std::vector<HWND> windows;
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    if (argc > 1 && std::wcscmp(argv[1], L"dpichanged") == 0
+        && (windows.size() != 1 || !SendDpiChanged(windows[0], argc, argv))) {
+        std::fputs("cannot send WM_DPICHANGED\n", stderr);
+        return 1;
+    }
     std::string json = "[";
     for (HWND window : windows)
         json += (json.size() > 1 ? ",\n " : "") + Window(window);

@@ -18,7 +18,18 @@ EDT_GUID = (80, 48, 504, 23)
 BTN1 = (592, 48, 27, 25)  # up arrow of the GUID row
 BTN2 = (592, 16, 27, 25)  # down arrow of the identifier row
 
+# Pastes with a line break (CR LF) at the start, in the middle and at the end: a field keeps each
+# whole, and the conversion takes it by position, as pasted.
+LINE_BREAK_PASTES = ['\r\n' + SAMPLE_GUID, SAMPLE_GUID[:18] + '\r\n' + SAMPLE_GUID[18:],
+                     SAMPLE_GUID + '\r\n']
+
 failures = []
+
+
+def to_internal(guid):
+    """The internal identifier of a GUID text by position: groups 4, 5, 3, 2, 1 of a
+    36-character text, separators dropped."""
+    return guid[19:23] + guid[24:36] + guid[14:18] + guid[9:13] + guid[0:8]
 
 
 def check(name, got, wanted):
@@ -128,10 +139,11 @@ def two_copies(session, start, window):
             app.kill()
 
 
-def run_cases(**cases):
-    """Runs each named case(session, home, cwd) in one X session, each in a fresh home and
-    working folder; prints the failures and returns the exit status."""
-    with XSession() as session:
+def run_cases(screen=None, **cases):
+    """Runs each named case(session, home, cwd) in one X session (of the given screen size, or
+    the default one), each in a fresh home and working folder; prints the failures and returns
+    the exit status."""
+    with XSession(*([screen] if screen else [])) as session:
         for name, case in cases.items():
             with tempfile.TemporaryDirectory(prefix='onecid-home-') as home, \
                     tempfile.TemporaryDirectory(prefix='onecid-cwd-') as cwd:

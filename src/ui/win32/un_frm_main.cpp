@@ -1,12 +1,15 @@
 #include "un_frm_main.h"
 
+#include "field.h"
 #include "onecid/conversion.h"
 #include "onecid/text.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <oleacc.h>
 #include <string>
 #include <string_view>
 
@@ -21,10 +24,53 @@ const int kLeft = 303, kTop = 147, kClientWidth = 624, kClientHeight = 94;
 // Control ids are the description's indexes from here on, clear of IDOK and IDCANCEL, which the
 // dialog manager sends for Enter and Escape.
 const int kFirstControlId = 100;
-// More characters than a field's view can show (it is 504 pixels wide).
-const std::size_t kMostShown = 1024;
-// The arrow images are square.
-const int kImageSize = 22;
+// The scales, in percent, that the arrow images come in (resources/make_images.py).
+const int kImageScales[] = { 100, 125, 150, 200 };
+// The GUI font's height in pixels at 96 dpi, as the stock default GUI font has it (8 points).
+const int kFontHeight = -11;
+
+// Functions of Windows 10 1607 and newer, looked up so that the program still starts on Windows 7
+// and 8.1, where the manifest makes it aware of the one system dpi.
+template <typename Function> Function *User32(const char *name)
+{
+    return reinterpret_cast<Function *>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT SystemDpi()
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// The dpi of the monitor the window is on.
+UINT WindowDpi(HWND window)
+{
+    static auto *const getDpiForWindow = User32<UINT WINAPI(HWND)>("GetDpiForWindow");
+    const UINT dpi = getDpiForWindow ? getDpiForWindow(window) : 0;
+    return dpi ? dpi : SystemDpi();
+}
+
+// The frame around a client area at a dpi: its caption and borders grow with the dpi too.
+RECT FrameAround(RECT client, UINT dpi)
+{
+    static auto *const adjustForDpi
+        = User32<BOOL WINAPI(RECT *, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&client, kStyle, FALSE, kExStyle, dpi))
+        AdjustWindowRectEx(&client, kStyle, FALSE, kExStyle);
+    return client;
+}
+
+// The image of the nearest scale: a bitmap is never stretched when it is drawn.
+std::wstring ImageName(const wchar_t *image, UINT dpi)
+{
+    const int percent = MulDiv(static_cast<int>(dpi), 100, USER_DEFAULT_SCREEN_DPI);
+    const int scale = *std::min_element(std::begin(kImageScales), std::end(kImageScales),
+        [percent](int a, int b) { return std::abs(a - percent) < std::abs(b - percent); });
+    return scale == 100 ? image : std::wstring(image) + L"_" + std::to_wstring(scale);
+}
 
 std::wstring ToUtf16(std::string_view text)
 {
@@ -38,16 +84,6 @@ std::wstring ToUtf16(std::string_view text)
     return wide;
 }
 
-// The first `limit` characters of a window's text, or all of it.
-std::wstring Text(HWND window, std::size_t limit = SIZE_MAX)
-{
-    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::wstring text(std::min(length, limit) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
-}
-
 // The whole text of `from`, converted, replaces the whole text of `to`; `from` stays as it is.
 // The library takes UTF-8, so a character beyond U+FFFF (a UTF-16 surrogate pair) is one character.
 void ConvertInto(HWND from, HWND to, std::size_t (*convert)(std::string_view, char *))
@@ -57,108 +93,24 @@ void ConvertInto(HWND from, HWND to, std::size_t (*convert)(std::string_view, ch
     SetWindowTextW(to, ToUtf16(std::string_view(result, size)).c_str());
 }
 
-// Draws a run of text at x, highlighted or not; returns the x where the next run starts.
-int DrawRun(HDC dc, int x, int y, std::wstring_view run, bool highlighted)
-{
-    if (run.empty())
-        return x;
-    const COLORREF text = GetTextColor(dc), background = GetBkColor(dc);
-    const int mode = GetBkMode(dc);
-    if (highlighted) {
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-        SetBkMode(dc, OPAQUE);
-    }
-    TextOutW(dc, x, y, run.data(), static_cast<int>(run.size()));
-    SIZE size {};
-    GetTextExtentPoint32W(dc, run.data(), static_cast<int>(run.size()), &size);
-    SetTextColor(dc, text);
-    SetBkColor(dc, background);
-    SetBkMode(dc, mode);
-    return x + size.cx;
-}
-
-// Paints only the characters of a field that are in view, as the control would show them. The
-// EDIT control itself lays out and draws its whole line on every repaint, which takes seconds for
-// a text of megabytes (under Wine, after each focus change and keystroke).
-void PaintField(HWND edit)
-{
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(edit, &paint);
-    RECT client;
-    GetClientRect(edit, &client);
-    // The parent's answer sets the colours and gives the background, as for the control itself.
-    FillRect(dc, &client,
-        reinterpret_cast<HBRUSH>(SendMessageW(GetParent(edit), WM_CTLCOLOREDIT,
-            reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit))));
-    RECT format;
-    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    IntersectClipRect(dc, format.left, format.top, format.right, format.bottom);
-    const HGDIOBJ font
-        = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
-    // A single-line field answers with its first visible character.
-    const auto first = static_cast<std::size_t>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
-    const std::wstring text = Text(edit, first + kMostShown);
-    if (first < text.size()) {
-        DWORD start = 0, end = 0;
-        SendMessageW(
-            edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        // As the control does, the selection shows only while the field has the focus.
-        if (GetFocus() != edit)
-            start = end = 0;
-        const std::wstring_view shown = std::wstring_view(text).substr(first);
-        const std::size_t from = std::clamp<std::size_t>(start, first, text.size()) - first;
-        const std::size_t to = std::clamp<std::size_t>(end, first, text.size()) - first;
-        // The first visible character starts the formatting rectangle; asking the control where it
-        // is would make it lay out the whole line.
-        const int y = format.top;
-        int x = DrawRun(dc, format.left, y, shown.substr(0, from), false);
-        x = DrawRun(dc, x, y, shown.substr(from, to - from), true);
-        DrawRun(dc, x, y, shown.substr(to), false);
-    }
-    SelectObject(dc, font);
-    EndPaint(edit, &paint);
-}
-
-// Ctrl+A selects the whole text, which a plain EDIT control does not do everywhere by itself; the
-// text is painted a view at a time.
-LRESULT CALLBACK EditProc(
-    HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
-{
-    switch (message) {
-    case WM_CHAR:
-        if (wParam == 'A' - '@') { // the character that Ctrl+A types
-            SendMessageW(edit, EM_SETSEL, 0, -1);
-            return 0;
-        }
-        break;
-    case WM_PAINT:
-        PaintField(edit);
-        return 0;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(edit, EditProc, id);
-        break;
-    }
-    return DefSubclassProc(edit, message, wParam, lParam);
-}
-
 } // namespace
 
 const TForm1::Control TForm1::controls[] = {
-    // field, class, left, top, width, height, style, extended style, text, image, click runs
+    // field, class, left, top, width, height, style, extended style, text, accessible name,
+    // image, click runs
     { &TForm1::Label1, WC_STATICW, 8, 16, 54, 18, SS_LEFT | SS_NOPREFIX, 0, L"GUID 1C", nullptr,
-        nullptr },
+        nullptr, nullptr },
     { &TForm1::Label2, WC_STATICW, 8, 48, 37, 18, SS_LEFT | SS_NOPREFIX, 0, L"GUID ", nullptr,
-        nullptr },
+        nullptr, nullptr },
     { &TForm1::edtGUIDx, WC_EDITW, 80, 16, 504, 23, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-        L"", nullptr, nullptr },
+        L"", L"GUID 1C", nullptr, nullptr },
     { &TForm1::edtGUID, WC_EDITW, 80, 48, 504, 23, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-        L"a8370030-4881-94cd-11d9-f4f79f2cc0e1", nullptr, nullptr },
+        L"a8370030-4881-94cd-11d9-f4f79f2cc0e1", L"GUID", nullptr, nullptr },
     // An image button shows no caption: its text is the name that screen readers announce.
     { &TForm1::btn1, WC_BUTTONW, 592, 48, 27, 25, WS_TABSTOP | BS_PUSHBUTTON | BS_BITMAP, 0,
-        L"GUID to internal identifier", L"ARROW_UP", &TForm1::btn2Click },
+        L"GUID to internal identifier", nullptr, L"ARROW_UP", &TForm1::btn2Click },
     { &TForm1::btn2, WC_BUTTONW, 592, 16, 27, 25, WS_TABSTOP | BS_PUSHBUTTON | BS_BITMAP, 0,
-        L"Internal identifier to GUID", L"ARROW_DOWN", &TForm1::btn1Click },
+        L"Internal identifier to GUID", nullptr, L"ARROW_DOWN", &TForm1::btn1Click },
 };
 
 TForm1::TForm1(HINSTANCE instance)
@@ -173,19 +125,21 @@ TForm1::TForm1(HINSTANCE instance)
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);
 
-    // The description's size is the client area; the window's place is that of its frame.
-    RECT frame { 0, 0, kClientWidth, kClientHeight };
-    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, kLeft, kTop, frame.right - frame.left,
-        frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    // The description's size is the client area; the window's place is that of its frame. Both,
+    // in pixels at 96 dpi, grow with the dpi of the main display, where the window opens.
+    dpi = SystemDpi();
+    const RECT frame = FrameAround({ 0, 0, Scaled(kClientWidth), Scaled(kClientHeight) }, dpi);
+    CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, Scaled(kLeft), Scaled(kTop),
+        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
 }
 
 TForm1::~TForm1()
 {
     if (handle)
         DestroyWindow(handle);
-    for (HIMAGELIST image : images)
-        ImageList_Destroy(image);
+    ReleaseImages();
+    if (ownFont)
+        DeleteObject(ownFont);
 }
 
 void TForm1::btn1Click(HWND)
@@ -198,37 +152,101 @@ void TForm1::btn2Click(HWND)
     ConvertInto(edtGUID, edtGUIDx, onecid::GuidToInternalId);
 }
 
+int TForm1::Scaled(int pixels) const
+{
+    return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
 void TForm1::CreateControls()
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle, GWLP_HINSTANCE));
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    HIMAGELIST *image = images;
+    // A window opened on another display than the main one takes that display's dpi.
+    if (const UINT shown = WindowDpi(handle); shown != dpi) {
+        dpi = shown;
+        const RECT frame = FrameAround({ 0, 0, Scaled(kClientWidth), Scaled(kClientHeight) }, dpi);
+        SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Screen readers name a field after the label before it in creation order, which would be the
+    // wrong one here; the names are set on the fields themselves instead.
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+            IID_IAccPropServices, reinterpret_cast<void **>(&propServices))))
+        propServices = nullptr;
     int id = kFirstControlId;
     for (const Control &control : controls) {
         HWND child = CreateWindowExW(control.exStyle, control.className, control.text,
-            WS_CHILD | WS_VISIBLE | control.style, control.left, control.top, control.width,
-            control.height, handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance,
-            nullptr);
+            WS_CHILD | WS_VISIBLE | control.style, Scaled(control.left), Scaled(control.top),
+            Scaled(control.width), Scaled(control.height), handle,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
         this->*control.field = child;
-        SendMessageW(child, WM_SETFONT, font, FALSE);
-        if (std::wstring_view(control.className) == WC_EDITW) {
-            // No length limit: by default an EDIT control stops taking text at 32 767 characters.
-            SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
-            SetWindowSubclass(child, EditProc, 0, 0);
-        }
-        if (control.image && image != std::end(images)) {
-            // An image list of 32-bit images draws with their alpha channel, as a bitmap set with
-            // BM_SETIMAGE is not drawn everywhere; BS_BITMAP keeps the caption from being shown.
-            *image = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32, 1, 0);
-            const auto bitmap = static_cast<HBITMAP>(
-                LoadImageW(instance, control.image, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            ImageList_Add(*image, bitmap, nullptr);
-            DeleteObject(bitmap);
-            BUTTON_IMAGELIST list { *image++, {}, BUTTON_IMAGELIST_ALIGN_CENTER };
-            SendMessageW(child, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
-        }
+        if (std::wstring_view(control.className) == WC_EDITW)
+            MakeField(child);
+        if (control.name && propServices)
+            propServices->SetHwndPropStr(child, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                PROPID_ACC_NAME, control.name);
     }
+    SetFontAndImages();
     focused = edtGUIDx;
+}
+
+void TForm1::SetFontAndImages()
+{
+    // The stock font where it has the size wanted (at 96 dpi: the window as it always was), else
+    // the same font made at the size the dpi asks for.
+    const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW font {};
+    GetObjectW(stock, sizeof font, &font);
+    const LONG height = Scaled(kFontHeight);
+    HFONT made = nullptr;
+    if (font.lfHeight != height) {
+        font.lfHeight = height;
+        font.lfWidth = 0;
+        made = CreateFontIndirectW(&font);
+    }
+    ReleaseImages();
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle, GWLP_HINSTANCE));
+    HIMAGELIST *image = images;
+    for (const Control &control : controls) {
+        HWND child = this->*control.field;
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made ? made : stock), TRUE);
+        if (!control.image || image == std::end(images))
+            continue;
+        // An image list of 32-bit images draws with their alpha channel, as a bitmap set with
+        // BM_SETIMAGE is not drawn everywhere; BS_BITMAP keeps the caption from being shown.
+        const auto bitmap = static_cast<HBITMAP>(LoadImageW(instance,
+            ImageName(control.image, dpi).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        BITMAP size {};
+        GetObjectW(bitmap, sizeof size, &size);
+        *image = ImageList_Create(size.bmWidth, size.bmHeight, ILC_COLOR32, 1, 0);
+        ImageList_Add(*image, bitmap, nullptr);
+        DeleteObject(bitmap);
+        BUTTON_IMAGELIST list { *image++, {}, BUTTON_IMAGELIST_ALIGN_CENTER };
+        SendMessageW(child, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    }
+    // The controls have let go of the font they had.
+    if (ownFont)
+        DeleteObject(ownFont);
+    ownFont = made;
+}
+
+void TForm1::ReleaseImages()
+{
+    for (HIMAGELIST &image : images) {
+        if (image)
+            ImageList_Destroy(image);
+        image = nullptr;
+    }
+}
+
+void TForm1::ChangeDpi(UINT newDpi, const RECT &suggested)
+{
+    dpi = newDpi;
+    for (const Control &control : controls)
+        SetWindowPos(this->*control.field, nullptr, Scaled(control.left), Scaled(control.top),
+            Scaled(control.width), Scaled(control.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFontAndImages();
+    SetWindowPos(handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -266,7 +284,20 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(focused);
         }
         return 0;
+    case WM_DPICHANGED:
+        // Moved to a display of another scale: the system's rectangle keeps the window where the
+        // user put it, at the new size.
+        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
     case WM_DESTROY:
+        if (propServices) {
+            for (const Control &control : controls)
+                if (control.name)
+                    propServices->ClearHwndProps(this->*control.field,
+                        static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &PROPID_ACC_NAME, 1);
+            propServices->Release();
+            propServices = nullptr;
+        }
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY: {

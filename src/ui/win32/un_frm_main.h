@@ -3,6 +3,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <oleacc.h>
 
 /// The converter window: two rows, each an edit field with an arrow button that converts its
 /// text into the other row's field. Plain Win32: one window class, its controls built from a table.
@@ -32,17 +33,28 @@ private:
         DWORD exStyle;
         /// The label's caption, the field's first text, or the image button's accessible name.
         const wchar_t *text;
-        /// Bitmap resource of an image button.
+        /// A field's accessible name.
+        const wchar_t *name;
+        /// Bitmap resource of an image button at 100 %; NAME_125, NAME_150 and NAME_200 are the
+        /// same image at those scales.
         const wchar_t *image;
         /// Handler run by a click.
         void (TForm1::*onClick)(HWND sender);
     };
     /// The window's description: its children in creation order, which is also the tab order.
+    /// Its pixels are at 96 dpi; the window scales them to its own.
     static const Control controls[6];
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    /// Pixels at 96 dpi at the window's dpi.
+    int Scaled(int pixels) const;
+    /// Gives the controls the font and the images of the window's dpi.
+    void SetFontAndImages();
+    void ReleaseImages();
+    /// Lays the window out again at another dpi, in the frame the system suggests.
+    void ChangeDpi(UINT newDpi, const RECT &suggested);
 
     HWND handle = nullptr;
     HWND btn1 = nullptr;
@@ -55,4 +67,10 @@ private:
     HWND focused = nullptr;
     /// The image buttons' images, in the description's order, released with the window.
     HIMAGELIST images[2] = {};
+    /// The dots per inch of the display the window is on.
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;
+    /// The font made for a dpi the stock GUI font is not made for, released with the window.
+    HFONT ownFont = nullptr;
+    /// The accessible names' store, which clears them when the window is destroyed.
+    IAccPropServices *propServices = nullptr;
 };
