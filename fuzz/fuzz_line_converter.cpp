@@ -1,10 +1,10 @@
 // Properties of the line converter on any input and options: no crash, the line count kept, the
-// stream (fast path, block boundaries, long lines) equal to the per-line rules whatever the read
-// sizes, and the letter case options changing nothing but the letter case when
-// every line converts by position.
+// stream (fast path, block boundaries, long lines) equal to a plain model of the shapes applied
+// line by line (apart from the line converter) whatever the read sizes, and the letter case
+// options changing nothing but the letter case when every line converts by position.
 #include "converter.h"
+#include "line_model.h"
 #include "memory_streams.h"
-#include "reference.h"
 
 #include <cctype>
 #include <cstdint>
@@ -43,7 +43,6 @@ struct Streams {
     StreamConverter stream;
     onecid::test::StringSink outSink, errSink;
     Output out { outSink }, err { errSink };
-    onecid::test::LineByLine reference;
     std::string text;
 };
 Streams &Shared()
@@ -112,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input = text;
     const LineConverter converter(options);
 
-    const std::string &reference = Shared().reference.Convert(converter, input);
+    const std::string reference = onecid::test::ModelLines(options, input);
     Require(CountLf(reference) == CountLf(input));
     Require(Convert(converter, input, piece) == reference);
 
