@@ -368,6 +368,10 @@ void PrintTo(const EndCase &c, std::ostream *os)
 {
     *os << c.name;
 }
+std::string EndCaseName(const testing::TestParamInfo<EndCase> &info)
+{
+    return info.param.name;
+}
 
 // A word for the shell, whatever it holds.
 std::string Quoted(const std::string &word)
@@ -448,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(ClosedPipe, OnecidOutputEnd,
         EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::ReaderLeaves, kClosedOutput, "" },
         EndCase { "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::ReaderLeaves,
             kClosedOutput, "" }),
-    [](const testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+    EndCaseName);
 
 INSTANTIATE_TEST_SUITE_P(FullDevice, OnecidOutputEnd,
     testing::Values(EndCase { "Help", { "--help" }, Source::None, Sink::Full, 2, kWriteError },
@@ -476,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(FullDevice, OnecidOutputEnd,
         // Lines that stop the fast path: the general rules' way out must stop too.
         EndCase { "EndlessBracedLines", {}, Source::EndlessLines, Sink::Full, 2, kWriteError,
             "{" + G + "}" }),
-    [](const testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+    EndCaseName);
 
 TEST(OnecidStreams, FailedReportIsAWriteError)
 {
