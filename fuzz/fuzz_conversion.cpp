@@ -1,6 +1,8 @@
-// Properties of the two conversions on any input: no crash, output made of input pieces, and the
-// round trip on well-formed texts.
+// The two conversions on any input: the result of cuts at the layout's literal positions (a
+// reference apart from the layout table, so that groups swapped or misplaced show), output made
+// of input pieces, and the round trip on well-formed texts.
 #include "onecid/conversion.h"
+#include "position_reference.h"
 
 #include <algorithm>
 #include <array>
@@ -41,10 +43,23 @@ std::string WithoutDashes(std::string text, std::size_t dashes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // The reference itself, on the layout's own example.
+    static const bool referenceHolds
+        = onecid::test::GuidToInternalByPosition("a8370030-4881-94cd-11d9-f4f79f2cc0e1")
+            == "11d9f4f79f2cc0e194cd4881a8370030"
+        && onecid::test::InternalToGuidByPosition("11d9f4f79f2cc0e194cd4881a8370030")
+            == "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
+    Require(referenceHolds);
+
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const std::string internal = onecid::GuidToInternalId(input);
+    Require(internal == onecid::test::GuidToInternalByPosition(input));
+    char buffer[onecid::kMaxResultSize];
+    Require(std::string_view(buffer, onecid::GuidToInternalId(input, buffer)) == internal);
     Require(MadeOf(internal, input));
     const std::string guid = onecid::InternalIdToGuid(input);
+    Require(guid == onecid::test::InternalToGuidByPosition(input));
+    Require(std::string_view(buffer, onecid::InternalIdToGuid(input, buffer)) == guid);
     Require(std::count(guid.begin(), guid.end(), '-') >= 4);
     Require(MadeOf(WithoutDashes(guid, 4), input));
 

@@ -1,10 +1,10 @@
 // Properties of the line converter on any input and options: no crash, the line count kept, the
-// stream (fast path, block boundaries, long lines) equal to the per-line rules whatever the read
-// sizes, and the letter case options changing nothing but the letter case when
-// every line converts by position.
+// stream (fast path, block boundaries, long lines) equal to a plain model of the shapes applied
+// line by line (apart from the line converter) whatever the read sizes, and the letter case
+// options changing nothing but the letter case when every line converts by position.
 #include "converter.h"
+#include "line_model.h"
 #include "memory_streams.h"
-#include "reference.h"
 
 #include <cctype>
 #include <cstdint>
@@ -27,14 +27,17 @@ void Require(bool ok)
 Options OptionsFrom(std::uint8_t a, std::uint8_t b)
 {
     Options options;
-    options.direction = static_cast<Direction>(a % 3);
-    const bool fixed = options.direction != Direction::Auto;
-    options.inText = (a & 8) != 0;
+    options.direction = static_cast<Direction>(a % 4);
+    const bool fixed
+        = options.direction == Direction::ToInternal || options.direction == Direction::ToGuid;
+    if (options.direction == Direction::From)
+        options.from = static_cast<InputForm>(a / 32 % 5);
+    options.inText = options.direction != Direction::From && (a & 8) != 0;
     options.strict = fixed && !options.inText && (a & 4);
     options.info = !options.inText && (a & 16);
     if (!fixed && !options.info)
-        options.output = static_cast<OutputForm>(b % 5);
-    options.letterCase = static_cast<LetterCase>(b / 5 % 3);
+        options.output = static_cast<OutputForm>(b % 6);
+    options.letterCase = static_cast<LetterCase>(b / 6 % 3);
     return options;
 }
 
@@ -44,7 +47,6 @@ struct Streams {
     StreamConverter stream;
     onecid::test::StringSink outSink, errSink;
     Output out { outSink }, err { errSink };
-    onecid::test::LineByLine reference;
     std::string text;
 };
 Streams &Shared()
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input = text;
     const LineConverter converter(options);
 
-    const std::string &reference = Shared().reference.Convert(converter, input);
+    const std::string reference = onecid::test::ModelLines(options, input);
     Require(CountLf(reference) == CountLf(input));
     Require(Convert(converter, input, piece) == reference);
 

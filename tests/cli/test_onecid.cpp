@@ -4,6 +4,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -320,6 +321,12 @@ std::string UniqueIdentifierOf(const std::string &internal)
         + byte(15) + byte(16));
 }
 
+const std::string kV1InfoUpper
+    = "guid=E0E0E0E0-6A40-11E8-80C8-001E67A0B8FC internal=80C8001E67A0B8FC11E86A40E0E0E0E0 "
+      "mssql=0x80C8001E67A0B8FC11E86A40E0E0E0E0 pg=\\x80c8001e67a0b8fc11e86a40e0e0e0e0 "
+      "uniqueidentifier=1E00C880-A067-FCB8-11E8-6A40E0E0E0E0 version=1 variant=rfc4122 "
+      "time=2018-06-07T10:52:31.8085344Z node=00:1E:67:A0:B8:FC\n";
+
 // The --info line of an identifier: its forms, then tail.
 std::string Info(const std::string &guid, const std::string &internal, const std::string &tail)
 {
@@ -331,6 +338,21 @@ INSTANTIATE_TEST_SUITE_P(Info, Onecid,
     testing::Values(
         Case { "Version1", { "--info" }, "e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc\n", kV1Info },
         Case { "FromInternal", { "--info", "80c8001e67a0b8fc11e86a40e0e0e0e0" }, "", kV1Info },
+        // The letter case options reach every part with letters, the node too.
+        Case { "Upper", { "--info", "--upper", "e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc" }, "",
+            kV1InfoUpper },
+        Case { "Lower", { "--info", "--lower" }, "E0E0E0E0-6A40-11E8-80C8-001E67A0B8FC\n",
+            "guid=e0e0e0e0-6a40-11e8-80c8-001e67a0b8fc internal=80c8001e67a0b8fc11e86a40e0e0e0e0 "
+            "mssql=0x80C8001E67A0B8FC11E86A40E0E0E0E0 pg=\\x80c8001e67a0b8fc11e86a40e0e0e0e0 "
+            "uniqueidentifier=1e00c880-a067-fcb8-11e8-6a40e0e0e0e0 version=1 variant=rfc4122 "
+            "time=2018-06-07T10:52:31.8085344Z node=00:1e:67:a0:b8:fc\n" },
+        Case { "AsTypedUpper", { "--info", "E0E0E0E0-6A40-11E8-80C8-001E67A0B8FC" }, "",
+            kV1InfoUpper },
+        Case { "UpperWithoutTime", { "--info", "--upper", "0f8fad5b-d9cb-469f-a165-70867728950e" },
+            "",
+            "guid=0F8FAD5B-D9CB-469F-A165-70867728950E internal=A16570867728950E469FD9CB0F8FAD5B "
+            "mssql=0xA16570867728950E469FD9CB0F8FAD5B pg=\\xa16570867728950e469fd9cb0f8fad5b "
+            "uniqueidentifier=867065A1-2877-0E95-469F-D9CB0F8FAD5B version=4 variant=rfc4122\n" },
         Case { "StartOfTime", { "--info", "00000000-0000-1000-8000-000000000000" }, "",
             "guid=00000000-0000-1000-8000-000000000000 internal=80000000000000001000000000000000 "
             "mssql=0x80000000000000001000000000000000 pg=\\x80000000000000001000000000000000 "
@@ -423,32 +445,148 @@ TEST(OnecidHelp, GoesToStandardOutput)
     }
 }
 
-TEST(OnecidStreams, ClosedOutputEndsItQuietlyAsItEndsCat)
+// What onecid's input is in a case of the output's end.
+enum class Source {
+    None, ///< arguments only
+    Lines, ///< 200 000 identifiers through a pipe
+    EndlessLines, ///< an identifier for ever (yes), through a pipe
+    Zeros, ///< /dev/zero: one endless line
+};
+
+// Where its output goes.
+enum class Sink {
+    Closed, ///< a pipe whose reader has gone before onecid starts
+    ReaderLeaves, ///< a pipe whose reader takes one byte and goes
+    Full, ///< /dev/full
+};
+
+struct EndCase {
+    const char *name;
+    std::vector<std::string> args;
+    Source source;
+    Sink sink;
+    int status;
+    std::string err;
+    std::string line = G; ///< what an endless input repeats
+};
+
+void PrintTo(const EndCase &c, std::ostream *os)
 {
-    std::string input;
-    for (int i = 0; i < 200000; ++i)
-        input += G + "\n";
-    for (const std::vector<std::string> &args :
-        { std::vector<std::string> {}, std::vector<std::string> { "-t" } }) {
-        const ProcessResult result = RunWithClosedOutput(kExe, args, input);
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 128 + SIGPIPE);
-    }
+    *os << c.name;
+}
+std::string EndCaseName(const testing::TestParamInfo<EndCase> &info)
+{
+    return info.param.name;
 }
 
-TEST(OnecidStreams, ClosedOutputStopsAnEndlessLine)
+// A word for the shell, whatever it holds.
+std::string Quoted(const std::string &word)
 {
-    // An endless input without LF: onecid must notice the closed output, not read on for ever,
-    // and end as cat does there.
-    for (const char *args : { "", "-t" }) {
-        const ProcessResult result = RunProcess("/bin/bash",
-            { "-c", "timeout 60 \"$0\" $1 </dev/zero | head -c 1 >/dev/null; echo ${PIPESTATUS[0]}",
-                kExe, args },
-            "");
-        EXPECT_EQ(result.out, "141\n") << args;
-        EXPECT_EQ(result.err.find("write error"), std::string::npos) << args;
-    }
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
+
+// The command line that starts the tested program (under its runner, Wine, if any) with args.
+std::string ProgramCommand(const std::vector<std::string> &args)
+{
+    std::string command;
+    if (const char *runner = std::getenv("ONECID_TEST_RUNNER"); runner && *runner)
+        command = Quoted(runner) + " ";
+    command += Quoted(kExe);
+    for (const std::string &arg : args)
+        command += " " + Quoted(arg);
+    return command;
+}
+
+// 128 + SIGPIPE: how a closed output ends onecid, as it ends cat on Linux; onecid.exe exits with
+// that status there.
+constexpr int kClosedOutput = 128 + SIGPIPE;
+const std::string kWriteError = "onecid: write error: No space left on device\n";
+
+class OnecidOutputEnd : public testing::TestWithParam<EndCase> { };
+
+// The output's end ends onecid promptly, however much input is left (an endless input too):
+// quietly for a reader that has gone, with a write error for a full device. timeout turns an
+// onecid that reads on for ever into a failure (status 124) instead of a hung test.
+TEST_P(OnecidOutputEnd, EndsTheRun)
+{
+    const EndCase &c = GetParam();
+    ProcessResult result;
+    if (c.sink == Sink::Closed && c.source != Source::EndlessLines && c.source != Source::Zeros) {
+        std::string input;
+        if (c.source == Source::Lines)
+            for (int i = 0; i < 200000; ++i)
+                input += G + "\n";
+        result = RunWithClosedOutput(kExe, c.args, input);
+    } else {
+        std::string script;
+        int stage = 0;
+        if (c.source == Source::EndlessLines) {
+            script = "yes " + Quoted(c.line) + " 2>/dev/null | ";
+            stage = 1;
+        }
+        script += "timeout 60 " + ProgramCommand(c.args);
+        if (c.source == Source::Zeros)
+            script += " </dev/zero";
+        else if (c.source == Source::None)
+            script += " </dev/null";
+        script += c.sink == Sink::Full ? " >/dev/full" : " | head -c 1 >/dev/null";
+        script += "; exit ${PIPESTATUS[" + std::to_string(stage) + "]}";
+        result = RunProcess("/bin/bash", { "-c", script }, "");
+    }
+    // An endless line is reported as long, unless the output's end stopped onecid first.
+    std::string err = result.err;
+    if (const std::string longLine
+        = "onecid: line 1: longer than 65536 bytes: " + Repeated("\\x00", 80) + "\n";
+        c.source == Source::Zeros && err.starts_with(longLine))
+        err.erase(0, longLine.size());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(err, c.err) << result.err;
+    EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedPipe, OnecidOutputEnd,
+    testing::Values(EndCase { "Lines", {}, Source::Lines, Sink::Closed, kClosedOutput, "" },
+        EndCase { "LinesInText", { "-t" }, Source::Lines, Sink::Closed, kClosedOutput, "" },
+        EndCase { "Arguments", { G, I }, Source::None, Sink::Closed, kClosedOutput, "" },
+        EndCase { "ArgumentsInText", { "-t", G }, Source::None, Sink::Closed, kClosedOutput, "" },
+        EndCase { "EndlessLine", {}, Source::Zeros, Sink::ReaderLeaves, kClosedOutput, "" },
+        EndCase {
+            "EndlessLineInText", { "-t" }, Source::Zeros, Sink::ReaderLeaves, kClosedOutput, "" },
+        EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::ReaderLeaves, kClosedOutput, "" },
+        EndCase { "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::ReaderLeaves,
+            kClosedOutput, "" }),
+    EndCaseName);
+
+INSTANTIATE_TEST_SUITE_P(FullDevice, OnecidOutputEnd,
+    testing::Values(EndCase { "Help", { "--help" }, Source::None, Sink::Full, 2, kWriteError },
+        EndCase { "Version", { "--version" }, Source::None, Sink::Full, 2, kWriteError },
+        EndCase { "Arguments", { G, I }, Source::None, Sink::Full, 2, kWriteError },
+        EndCase { "ArgumentsInText", { "-t", G }, Source::None, Sink::Full, 2, kWriteError },
+        EndCase { "ArgumentsInfo", { "--info", G }, Source::None, Sink::Full, 2, kWriteError },
+        EndCase { "EndlessLine", {}, Source::Zeros, Sink::Full, 2, kWriteError },
+        EndCase { "EndlessLineInText", { "-t" }, Source::Zeros, Sink::Full, 2, kWriteError },
+        EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::Full, 2, kWriteError },
+        EndCase {
+            "EndlessLinesToInternal", { "-i" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
+        EndCase {
+            "EndlessLinesToGuid", { "-g" }, Source::EndlessLines, Sink::Full, 2, kWriteError, I },
+        EndCase { "EndlessLinesStrict", { "-i", "-s" }, Source::EndlessLines, Sink::Full, 2,
+            kWriteError },
+        EndCase { "EndlessLinesOutputForm", { "-o", "mssql" }, Source::EndlessLines, Sink::Full, 2,
+            kWriteError },
+        EndCase {
+            "EndlessLinesUpper", { "--upper" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
+        EndCase {
+            "EndlessLinesInfo", { "--info" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
+        EndCase {
+            "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
+        // Lines that stop the fast path: the general rules' way out must stop too.
+        EndCase { "EndlessBracedLines", {}, Source::EndlessLines, Sink::Full, 2, kWriteError,
+            "{" + G + "}" }),
+    EndCaseName);
 
 TEST(OnecidStreams, FailedReportIsAWriteError)
 {
@@ -456,16 +594,6 @@ TEST(OnecidStreams, FailedReportIsAWriteError)
         = RunProcess("/bin/sh", { "-c", "\"$0\" hello 2>/dev/full", kExe }, "");
     EXPECT_EQ(result.out, "hello\n");
     EXPECT_EQ(result.status, 2);
-}
-
-TEST(OnecidStreams, HelpToAFullDeviceIsAWriteError)
-{
-    for (const char *option : { "--help", "--version" }) {
-        const ProcessResult result
-            = RunProcess("/bin/sh", { "-c", "\"$0\" \"$1\" >/dev/full", kExe, option }, "");
-        EXPECT_EQ(result.err, "onecid: write error: No space left on device\n") << option;
-        EXPECT_EQ(result.status, 2) << option;
-    }
 }
 
 TEST(OnecidStreams, UnreadableInputIsAReadError)
@@ -530,44 +658,55 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
     std::remove(path.c_str());
 }
 
-TEST(OnecidMemory, StaysFlatForAOneGibLine)
+struct MemoryCase {
+    const char *name;
+    std::string script; ///< for sh -c, with the program as $0 and the arguments below as $1...
+    std::vector<std::string> args;
+    std::string out;
+    std::string err; ///< what standard error starts with
+    bool errWhole; ///< and that it is all of it
+    int status;
+};
+
+void PrintTo(const MemoryCase &c, std::ostream *os)
 {
-    const ProcessResult result = RunProcess(
-        "/bin/sh", { "-c", "head -c 1073741824 /dev/zero | \"$0\" > /dev/null", kExe }, "");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.rfind("onecid: line 1: longer than 65536 bytes: \\x00", 0), 0u);
-    rusage usage {};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head and sh";
+    *os << c.name;
 }
 
-TEST(OnecidMemory, StaysFlatForAOneGibLineOfText)
+// The input is made in the shell, so that the test's own memory is not counted.
+const std::string kOneGibOfZeros = "head -c 1073741824 /dev/zero | ";
+const std::string kRepeat = "awk -v n=135000 'BEGIN { while (n--) printf \"%s\", ARGV[1] }' ";
+
+class OnecidMemory : public testing::TestWithParam<MemoryCase> { };
+
+TEST_P(OnecidMemory, StaysFlat)
 {
-    const ProcessResult result = RunProcess(
-        "/bin/sh", { "-c", "head -c 1073741824 /dev/zero | \"$0\" -t | wc -c", kExe }, "");
-    EXPECT_EQ(result.out, "1073741824\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    const MemoryCase &c = GetParam();
+    std::vector<std::string> args { "-c", c.script, kExe };
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult result = RunProcess("/bin/sh", args, "");
+    EXPECT_EQ(result.out, c.out);
+    if (c.errWhole)
+        EXPECT_EQ(result.err, c.err);
+    else
+        EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+    EXPECT_EQ(result.status, c.status);
     rusage usage {};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head, wc and sh";
+    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid and the shell's others";
 }
 
-TEST(OnecidMemory, ConvertsATenMegabyteLineOfIdentifiersInFull)
-{
-    // A query's IN (...) list: one 10 MB line, every token converted, the memory that of a
-    // short line. The line is made in the shell, so that the test's own memory is not counted.
-    const std::string repeat = "awk -v n=135000 'BEGIN { while (n--) printf \"%s\", ARGV[1] }' ";
-    const std::string script
-        = repeat + "\"0x$1, '$2',\" | \"$0\" -t | md5sum; " + repeat + "\"$4, '$3',\" | md5sum";
-    const ProcessResult result = RunProcess("/bin/sh", { "-c", script, kExe, IU, G, I, GU }, "");
-    ASSERT_EQ(result.out.size(), 2 * 36u);
-    EXPECT_EQ(result.out.substr(0, 36), result.out.substr(36));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
-    rusage usage {};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, sh and the others";
-}
+INSTANTIATE_TEST_SUITE_P(Streams, OnecidMemory,
+    testing::Values(MemoryCase { "OneGibLine", kOneGibOfZeros + "\"$0\" > /dev/null", {}, "",
+                        "onecid: line 1: longer than 65536 bytes: \\x00", false, 1 },
+        MemoryCase { "OneGibLineOfText", kOneGibOfZeros + "\"$0\" -t | wc -c", {}, "1073741824\n",
+            "", true, 0 },
+        // A query's IN (...) list: one 10 MB line, every token converted, the memory that of a
+        // short line.
+        MemoryCase { "TenMegabyteLineOfIdentifiersInFull",
+            "a=$(" + kRepeat + "\"0x$1, '$2',\" | \"$0\" -t | md5sum); b=$(" + kRepeat
+                + "\"$4, '$3',\" | md5sum); [ \"$a\" = \"$b\" ] && echo same",
+            { IU, G, I, GU }, "same\n", "", true, 0 }),
+    [](const testing::TestParamInfo<MemoryCase> &info) { return std::string(info.param.name); });
 
 } // namespace

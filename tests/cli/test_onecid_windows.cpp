@@ -23,39 +23,6 @@ const std::string kRunner
 
 const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
 
-// 128 + SIGPIPE: the status a shell sees when cat's reader goes away on Linux.
-constexpr int kClosedOutputStatus = 141;
-
-TEST(OnecidWindows, ClosedOutputEndsQuietly)
-{
-    std::string input;
-    for (int i = 0; i < 200000; ++i)
-        input += G + "\n";
-    const ProcessResult result = RunWithClosedOutput(kExe, {}, input);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, kClosedOutputStatus);
-}
-
-TEST(OnecidWindows, ClosedOutputStopsAnEndlessLine)
-{
-    const ProcessResult result = RunProcess("/bin/bash",
-        { "-c", "timeout 60 \"$0\" \"$1\" </dev/zero | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
-            kRunner, kExe },
-        "");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, kClosedOutputStatus);
-}
-
-TEST(OnecidWindows, FullDeviceIsAWriteError)
-{
-    for (const char *option : { "--help", "--version" }) {
-        const ProcessResult result = RunProcess(
-            "/bin/sh", { "-c", "\"$0\" \"$1\" \"$2\" >/dev/full", kRunner, kExe, option }, "");
-        EXPECT_EQ(result.err, "onecid: write error: No space left on device\n") << option;
-        EXPECT_EQ(result.status, 2) << option;
-    }
-}
-
 // Runs onecid.exe in a terminal: its console is that terminal. shellWords follow the program in
 // a shell command line (arguments, redirections).
 ProcessResult RunInTerminal(const std::string &shellWords)

@@ -47,18 +47,23 @@ class Pieces : public testing::TestWithParam<std::vector<std::string>> { };
 TEST_P(Pieces, GiveTheOutputOfOneRead)
 {
     // Boundaries fall inside lines, CR LF pairs, multi-byte characters and a long line.
-    const std::string input = G + "\r\n" + I + "\n\nжёлтый " + G + "\r\n{" + G + "}\n"
+    const std::string mixed = G + "\r\n" + I + "\n\nжёлтый " + G + "\r\n{" + G + "}\n"
         + std::string(70001, 'q') + "\r\n" + I + "\r\n" + G + "\n" + "\xff" + "x\r\n"
         + std::string(65536, 'w') + "\r\n" + I;
-    const Converted whole = ConvertInPieces(GetParam(), input, input.size());
+    // A line that turns long with its CR, the read (of 65538 bytes) ending between CR and LF.
+    const std::string crAtLimit = std::string(65537, 'c') + "\r\n" + G + "\r\n";
     std::vector<std::size_t> pieces(64);
     std::iota(pieces.begin(), pieces.end(), 1);
     pieces.insert(pieces.end(), { 4095, 65535, 65536, 65537, 65538, 100000 });
-    for (const std::size_t piece : pieces) {
-        const Converted split = ConvertInPieces(GetParam(), input, piece);
-        ASSERT_EQ(split.out, whole.out) << "pieces of " << piece;
-        ASSERT_EQ(split.err, whole.err) << "pieces of " << piece;
-        ASSERT_EQ(split.status, whole.status) << "pieces of " << piece;
+    for (const std::string &input : { mixed, crAtLimit }) {
+        const Converted whole = ConvertInPieces(GetParam(), input, input.size());
+        for (const std::size_t piece : pieces) {
+            const Converted split = ConvertInPieces(GetParam(), input, piece);
+            const std::size_t size = input.size();
+            ASSERT_EQ(split.out, whole.out) << "pieces of " << piece << " of " << size;
+            ASSERT_EQ(split.err, whole.err) << "pieces of " << piece << " of " << size;
+            ASSERT_EQ(split.status, whole.status) << "pieces of " << piece << " of " << size;
+        }
     }
 }
 

@@ -10,8 +10,30 @@
 #include <QPicture>
 #include <QPushButton>
 #include <QTest>
+#include <string>
+#include <utility>
 
 namespace {
+
+// Text typed on a keyboard layout beyond Latin-1, one key press a character (QTest's key clicks
+// take Latin-1 only).
+class TypedText : public QTestEvent {
+public:
+    explicit TypedText(QString text)
+        : text_(std::move(text))
+    {
+    }
+    void simulate(QWidget *widget) override
+    {
+        for (qsizetype i = 0; i < text_.size(); i += text_[i].isHighSurrogate() ? 2 : 1)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown,
+                text_.mid(i, text_[i].isHighSurrogate() ? 2 : 1), Qt::NoModifier);
+    }
+    QTestEvent *clone() const override { return new TypedText(*this); }
+
+private:
+    QString text_;
+};
 
 const QString sampleGuid = QStringLiteral("a8370030-4881-94cd-11d9-f4f79f2cc0e1");
 const QString sampleInternal = QStringLiteral("11d9f4f79f2cc0e194cd4881a8370030");
@@ -213,6 +235,24 @@ void TestWindow::convertsTypedText_data()
                                 << QStringLiteral("a8370030-48");
     QTest::newRow("typed internal identifier")
         << "edtGUIDx" << internal << "btn2" << sampleInternal << sampleGuid;
+    // Characters outside ASCII count as one each, and cross the library's UTF-8 boundary whole.
+    QTestEventList cyrillicGuid = clear;
+    cyrillicGuid.append(new TypedText(QStringLiteral("жжжжжжжж-ёёёё-щщщщ-юююю-яяяяяяяяяяяя")));
+    QTest::newRow("Cyrillic GUID")
+        << "edtGUID" << cyrillicGuid << "btn1" << QStringLiteral("ююююяяяяяяяяяяяящщщщёёёёжжжжжжжж")
+        << QStringLiteral("жжжжжжжж-ёёёё-щщщщ-юююю-яяяяяяяяяяяя");
+    // Beyond U+FFFF: a surrogate pair in the field, four bytes in UTF-8, one character.
+    const auto repeated = [](char32_t c, int n) {
+        return QString::fromUcs4(std::u32string(static_cast<std::size_t>(n), c).data(), n);
+    };
+    const QString q1 = repeated(U'\U0001F600', 4), q2 = repeated(U'\U0001F601', 12),
+                  q3 = repeated(U'\U0001F602', 4), q4 = repeated(U'\U0001F603', 4),
+                  q5 = repeated(U'\U0001F604', 8);
+    QTestEventList wideInternal;
+    wideInternal.append(new TypedText(q1 + q2 + q3 + q4 + q5));
+    QTest::newRow("internal identifier beyond U+FFFF")
+        << "edtGUIDx" << wideInternal << "btn2" << q1 + q2 + q3 + q4 + q5
+        << q5 + "-" + q4 + "-" + q3 + "-" + q1 + "-" + q2;
     QTest::newRow("upper case internal identifier")
         << "edtGUIDx" << upperCaseInternal << "btn2"
         << QStringLiteral("11D9F4F79F2CC0E194CD4881A8370030")
@@ -516,6 +556,11 @@ void TestWindow::arrowImages()
     const QImage image(file);
     QCOMPARE(image.size(), QSize(22, 22));
     QVERIFY(image.hasAlphaChannel());
+    // The picture the button shows is that arrow's, pixel for pixel.
+    const QImage shown
+        = btn->icon().pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(22, 22));
+    QCOMPARE(shown, image.convertToFormat(QImage::Format_ARGB32));
     for (const QPoint corner : { QPoint(0, 0), QPoint(21, 0), QPoint(0, 21), QPoint(21, 21) })
         QCOMPARE(qAlpha(image.pixel(corner)), 0);
     const QRgb centre = image.pixel(11, 11);
