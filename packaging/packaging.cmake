@@ -40,12 +40,6 @@ install(TARGETS onecid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(TARGET onecid-gui)
     install(TARGETS onecid-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
-    # On Windows the Qt DLLs and plugins go beside the program (windeployqt).
-    if(WIN32 AND Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
-        qt_generate_deploy_app_script(TARGET onecid-gui OUTPUT_SCRIPT onecid_deploy_script
-            NO_TRANSLATIONS NO_UNSUPPORTED_PLATFORM_ERROR)
-        install(SCRIPT ${onecid_deploy_script})
-    endif()
 endif()
 
 # The menu entry, the AppStream metadata and the icons, all named by the one application id.

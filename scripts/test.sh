@@ -3,7 +3,7 @@
 # sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 
 # Tests that failed their first try and passed their second, for the summary at the end.

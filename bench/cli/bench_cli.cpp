@@ -40,7 +40,8 @@ template <class Line> std::string Lines(Line line)
     return text;
 }
 
-void Convert(benchmark::State &state, std::vector<std::string> args, const std::string &input)
+void Convert(
+    benchmark::State &state, const std::vector<std::string> &args, const std::string &input)
 {
     onecid::test::CommandLine command(args);
     const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);

@@ -10,5 +10,5 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Конвертация GUID во внутренний идентификатор 1C 8.0"));
     window.resize(624, 94);
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

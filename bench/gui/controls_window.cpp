@@ -23,5 +23,5 @@ int main(int argc, char *argv[])
     place(new QPushButton, 592, 48, 27, 25);
     place(new QPushButton, 592, 16, 27, 25);
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

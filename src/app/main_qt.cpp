@@ -10,5 +10,5 @@ int main(int argc, char *argv[])
     // The main window lives as long as the program; closing it ends the message loop.
     TForm1 Form1;
     Form1.show();
-    return app.exec();
+    return QApplication::exec();
 }
