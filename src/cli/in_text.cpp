@@ -1,6 +1,7 @@
 #include "in_text.h"
 
 #include "cpu.h"
+#include "in_text_scan.h"
 #include "word_char.h"
 
 #include <algorithm>
@@ -14,28 +15,14 @@
 namespace onecid::cli {
 namespace {
 
-// A run of 32 bytes, each a hexadecimal digit or "-", one byte at a time.
-const char *FindHexRunPortable(const char *from, const char *end)
-{
-    std::size_t run = 0;
-    for (const char *p = from; p < end; ++p) {
-        if (IsHexDigit(*p) || *p == '-') {
-            if (++run == 32)
-                return p - 31;
-        } else {
-            run = 0;
-        }
-    }
-    return nullptr;
-}
-
 struct Token {
     const char *begin; // what is replaced
     const char *end;
     Identifier id;
 };
 
-// After a window at run that starts no token: the next token can start only after a "-".
+// After a candidate at run that starts no token: no token starts among its digits and the dashes
+// after them.
 const char *SkipPast(const char *run, const char *end)
 {
     const char *p = run;
@@ -50,7 +37,7 @@ const char *SkipPast(const char *run, const char *end)
 
 HexRunFinder PortableHexRunFinder()
 {
-    return FindHexRunPortable;
+    return FindCandidateBytewise;
 }
 
 HexRunFinder BestHexRunFinder()
@@ -83,49 +70,20 @@ InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputFor
 
 namespace {
 
-// The token that the window of hexadecimal digits and "-" at run (the start of such a run, or
-// where the search began) starts, if any. Text from lo on may be read; a token may not start
-// before copied.
-// Bit i set when byte i of the 32 at p is "-".
-std::uint32_t Dashes32(const char *p)
-{
-#if defined(__SSE2__)
-    const __m128i dash = _mm_set1_epi8('-');
-    const auto half = [&](const char *q) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(detail::Load(q), dash)));
-    };
-    return half(p) | half(p + 16) << 16;
-#else
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 32; ++i)
-        bits |= static_cast<std::uint32_t>(p[i] == '-') << i;
-    return bits;
-#endif
-}
-
-// The bits of Dashes32 for a GUID (its dashes all lie in its first 32 characters).
-constexpr std::uint32_t kGuidDashes = [] {
-    std::uint32_t bits = 0;
-    for (std::size_t number = 2; number <= 5; ++number)
-        bits |= 1u << layout::DashBefore(number);
-    return bits;
-}();
-static_assert(layout::DashBefore(5) < 32);
-
+// The token that the candidate at run starts, if any. Text from lo on may be read; a token may
+// not start before copied.
 bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char *copied,
     const char *run, const char *end, Token &token)
 {
-    // The finder has checked that the 32 bytes at run are hexadecimal digits or "-"; where the
-    // dashes are tells the shape.
-    const std::uint32_t dashes = Dashes32(run);
-    if (dashes == kGuidDashes) {
-        if (!acceptGuid || end - run < 36 || !detail::AllHex(run + 32, 4) || !NoWordBefore(lo, run)
-            || !NoWordAt(run + 36, end))
+    // The finder has checked that 32 digits or the GUID pattern start at run: one dash tells them
+    // apart.
+    if (IsDashByte(run[layout::DashBefore(2)])) {
+        if (!acceptGuid || !NoWordBefore(lo, run) || !NoWordAt(run + kGuidSize, end))
             return false;
-        token = { run, run + 36, { Form::Guid, { run, kGuidSize } } };
+        token = { run, run + kGuidSize, { Form::Guid, { run, kGuidSize } } };
         return true;
     }
-    if (dashes != 0 || !acceptInternal || !NoWordAt(run + 32, end))
+    if (!acceptInternal || !NoWordAt(run + 32, end))
         return false;
     token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
     if (NoWordBefore(lo, run))

@@ -10,8 +10,9 @@
 
 namespace onecid::cli {
 
-/// Finds where the next window of 32 bytes that are all hexadecimal digits or "-" starts, at or
-/// after from; bytes before from count as neither. Returns null when no such window ends by end.
+/// Finds where the next candidate identifier starts, at or after from: a hexadecimal digit that
+/// starts a run of them (the byte before it is none, or lies before from) and starts 32 digits or
+/// the GUID pattern 8-4-4-4-12. Returns null when no candidate ends by end.
 using HexRunFinder = const char *(*)(const char *from, const char *end);
 
 /// Replaces the identifiers found inside text, a block at a time; the few bytes that could still
