@@ -17,6 +17,13 @@ const std::string &Log()
     return text;
 }
 
+const std::string &MixedLog()
+{
+    static const std::string text
+        = onecid::bench::LogLines(90000, 1, onecid::bench::LogProfile::Mixed);
+    return text;
+}
+
 const std::string &IdentifierList()
 {
     // One line, as a query's long IN (...) list: references and their text.
@@ -60,5 +67,8 @@ void InText(
 BENCHMARK_CAPTURE(InText, logAvx2, Avx2HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logSse2, Sse2HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logPortable, PortableHexRunFinder(), OutputForm::Other, Log);
+BENCHMARK_CAPTURE(InText, mixedAvx2, Avx2HexRunFinder(), OutputForm::Other, MixedLog);
+BENCHMARK_CAPTURE(InText, mixedSse2, Sse2HexRunFinder(), OutputForm::Other, MixedLog);
+BENCHMARK_CAPTURE(InText, mixedPortable, PortableHexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, logToMsSql, BestHexRunFinder(), OutputForm::MsSql, Log);
 BENCHMARK_CAPTURE(InText, identifierList, BestHexRunFinder(), OutputForm::Other, IdentifierList);

@@ -149,6 +149,46 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
     }
 }
 
+// Every candidate a finder reports from from to end, in order.
+std::vector<std::ptrdiff_t> Candidates(HexRunFinder find, const char *from, const char *end)
+{
+    std::vector<std::ptrdiff_t> found;
+    for (const char *p = from; const char *c = find(p, end); p = c + 1)
+        found.push_back(c - from);
+    return found;
+}
+
+TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
+{
+    // Near misses of every kind: digits and dashes in runs around 32 and around the pattern's
+    // groups, with the 64-byte blocks of the vector loops starting at every byte of them.
+    const std::vector<std::string> parts { G, I, I.substr(0, 31), I + "a", G.substr(0, 35), G + "0",
+        "-", "--", "0x", " ", "g", "\xff", "\xd0", "a", "F", "9", "1234-5678", I.substr(0, 16),
+        G.substr(9), G.substr(0, 8) + "-" + G.substr(0, 8), "\\x", std::string(1, '\0') };
+    std::mt19937 random(15);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        while (text.size() < 400) {
+            if (round % 3 == 0) // bytes of every value, from each class
+                text += static_cast<char>(random() % 256);
+            else
+                text += parts[random() % parts.size()];
+        }
+        for (const Finder &finder : Finders()) {
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                for (const std::size_t cut : { 0, 1, 35, 36, 63, 64, 65 }) {
+                    const char *from = text.data() + offset;
+                    const char *end = text.data() + text.size() - cut;
+                    ASSERT_EQ(Candidates(finder.find, from, end),
+                        Candidates(PortableHexRunFinder(), from, end))
+                        << finder.name << ", round " << round << ", from " << offset
+                        << ", end cut by " << cut;
+                }
+            }
+        }
+    }
+}
+
 TEST(Finders, FindIdentifiersAtEveryOffset)
 {
     // Each shape after each length of lead-in, so that it meets every block and piece boundary.
