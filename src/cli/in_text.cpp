@@ -15,6 +15,15 @@
 namespace onecid::cli {
 namespace {
 
+// The finders' byte class is the identifiers' one.
+static_assert([] {
+    for (int c = 0; c < 256; ++c)
+        if (IsHexByte(static_cast<char>(c))
+            != ((detail::kClass[static_cast<std::size_t>(c)] & 1) != 0))
+            return false;
+    return true;
+}());
+
 struct Token {
     const char *begin; // what is replaced
     const char *end;
@@ -26,9 +35,9 @@ struct Token {
 const char *SkipPast(const char *run, const char *end)
 {
     const char *p = run;
-    while (p < end && IsHexDigit(*p))
+    while (p < end && IsHexByte(*p))
         ++p;
-    while (p < end && *p == '-')
+    while (p < end && IsDashByte(*p))
         ++p;
     return p == run ? run + 1 : p;
 }
@@ -37,7 +46,7 @@ const char *SkipPast(const char *run, const char *end)
 
 HexRunFinder PortableHexRunFinder()
 {
-    return FindCandidateBytewise;
+    return FindCandidatesBytewise;
 }
 
 HexRunFinder BestHexRunFinder()
@@ -141,7 +150,32 @@ const char *InTextConverter::Scan(
     const char *copied = from;
     const char *stop = limit;
     const char *p = from;
-    while (const char *run = finder_(p, end)) {
+    // Candidates are found many at a time; those that a token or a skip has passed are dropped.
+    constexpr std::size_t kRoom = 64;
+    const char *found[kRoom];
+    std::size_t count = 0;
+    std::size_t next = 0;
+    const char *search = from; // where the finder goes on
+    for (;;) {
+        if (next == count) {
+            if (search == nullptr)
+                break;
+            count = finder_(std::max(search, p), end, found, kRoom);
+            next = 0;
+            if (count < kRoom) {
+                search = nullptr;
+                if (count == 0)
+                    break;
+            } else {
+                // Past the digits of the last one: no run starts among them.
+                search = found[kRoom - 1] + 1;
+                while (search < end && IsHexByte(*search))
+                    ++search;
+            }
+        }
+        const char *const run = found[next++];
+        if (run < p)
+            continue;
         if (run >= limit) {
             // "0x" or "\x" before it may belong to a token still undecided.
             stop = run - limit >= 2 ? limit : run - std::min<std::ptrdiff_t>(2, run - copied);

@@ -6,6 +6,7 @@
 
 #include "onecid/layout.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -13,10 +14,18 @@
 namespace onecid::cli {
 namespace {
 
-// The two byte classes that the finders see; the vector classifiers compute the same sets.
+// The two byte classes that the finders see; the vector classifiers compute the same sets. A
+// table, not compares: loops over digits then take one branch a byte, which predicts well.
+constexpr std::array<bool, 256> kHexByte = [] {
+    std::array<bool, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)]
+            = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    return table;
+}();
 constexpr bool IsHexByte(char c)
 {
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    return kHexByte[static_cast<unsigned char>(c)];
 }
 constexpr bool IsDashByte(char c)
 {
@@ -38,25 +47,43 @@ inline bool GuidPatternAt(const char *p)
     return true;
 }
 
-// The candidate finder a byte at a time, the twin the vector ones are tested against: the first
-// byte at or after from that starts a run of hexadecimal digits (the byte before it is none, or
-// lies before from) and starts 32 of them or the GUID pattern within end.
-inline const char *FindCandidateBytewise(const char *from, const char *end)
+// The candidate finder a byte at a time, the twin the vector ones are tested against: the bytes
+// from from on that start a run of hexadecimal digits (the byte before is none, or lies before
+// from) and start 32 of them or the GUID pattern within end, in order, at most room of them.
+inline std::size_t FindCandidatesBytewise(
+    const char *from, const char *end, const char **found, std::size_t room)
 {
-    for (const char *p = from; p < end; ++p) {
+    std::size_t count = 0;
+    for (const char *p = from; p < end && count < room; ++p) {
         if (!IsHexByte(*p) || (p > from && IsHexByte(p[-1])))
             continue;
         const char *q = p;
         while (
             q < end && q - p < static_cast<std::ptrdiff_t>(layout::kInternalSize) && IsHexByte(*q))
             ++q;
-        if (q - p == static_cast<std::ptrdiff_t>(layout::kInternalSize))
-            return p;
-        if (end - p >= static_cast<std::ptrdiff_t>(layout::kGuidSize) && GuidPatternAt(p))
-            return p;
+        if (q - p == static_cast<std::ptrdiff_t>(layout::kInternalSize)
+            || (end - p >= static_cast<std::ptrdiff_t>(layout::kGuidSize) && GuidPatternAt(p)))
+            found[count++] = p;
         p = q - 1; // no run starts inside this one
     }
-    return nullptr;
+    return count;
+}
+
+// Appends to found the starts of the candidates ending at the bits of internal and guid, which
+// mark the ends in the 64 bytes at p; false once room is full.
+inline bool TakeCandidates(const char *p, std::uint64_t internal, std::uint64_t guid,
+    const char **found, std::size_t &count, std::size_t room)
+{
+    // Of the two shapes, the one ending first starts first: they cannot overlap.
+    for (std::uint64_t any = internal | guid; any != 0; any &= any - 1) {
+        if (count == room)
+            return false;
+        const int at = __builtin_ctzll(any);
+        found[count++] = p + at
+            - static_cast<std::ptrdiff_t>(
+                (internal >> at & 1) != 0 ? layout::kInternalSize - 1 : layout::kGuidSize - 1);
+    }
+    return count < room;
 }
 
 struct Masks {
@@ -180,31 +207,28 @@ private:
     bool prevLane_ = false;
 };
 
-template <class Ops> const char *FindCandidate(const char *from, const char *end)
+// The same as FindCandidatesBytewise, from masks of 64 bytes at a time.
+template <class Ops>
+std::size_t FindCandidates(const char *from, const char *end, const char **found, std::size_t room)
 {
     BlockMasks masks;
+    std::size_t count = 0;
     for (const char *p = from; p < end; p += 64) {
-        Masks m;
-        if (end - p >= 64) {
-            m = Ops::Classify(p);
-        } else {
+        const char *block = p;
+        alignas(64) char tail[64];
+        if (end - p < 64) {
             // The last bytes: a copy padded with bytes of neither class.
-            alignas(64) char tail[64];
             __builtin_memset(tail, 0, sizeof tail);
             __builtin_memcpy(tail, p, static_cast<unsigned long>(end - p));
-            m = Ops::Classify(tail);
+            block = tail;
         }
+        const Masks m = Ops::Classify(block);
         std::uint64_t internal, guid;
         masks.Step(m, internal, guid);
-        if (const std::uint64_t any = internal | guid) {
-            // Of the two shapes, the one ending first starts first: they cannot overlap.
-            const int at = __builtin_ctzll(any);
-            return p + at
-                - static_cast<std::ptrdiff_t>(
-                    (internal >> at & 1) != 0 ? layout::kInternalSize - 1 : layout::kGuidSize - 1);
-        }
+        if ((internal | guid) != 0 && !TakeCandidates(p, internal, guid, found, count, room))
+            break;
     }
-    return nullptr;
+    return count;
 }
 
 } // namespace

@@ -33,7 +33,7 @@ struct Sse2Ops {
 
 HexRunFinder Sse2HexRunFinder()
 {
-    return FindCandidate<Sse2Ops>;
+    return FindCandidates<Sse2Ops>;
 }
 
 } // namespace onecid::cli

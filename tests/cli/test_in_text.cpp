@@ -149,13 +149,22 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
     }
 }
 
-// Every candidate a finder reports from from to end, in order.
-std::vector<std::ptrdiff_t> Candidates(HexRunFinder find, const char *from, const char *end)
+// Every candidate a finder reports from from to end, in order, asking for room at a time and
+// going on after the digits of the last one.
+std::vector<std::ptrdiff_t> Candidates(
+    HexRunFinder find, const char *from, const char *end, std::size_t room)
 {
-    std::vector<std::ptrdiff_t> found;
-    for (const char *p = from; const char *c = find(p, end); p = c + 1)
-        found.push_back(c - from);
-    return found;
+    std::vector<std::ptrdiff_t> all;
+    std::vector<const char *> found(room);
+    for (const char *p = from;;) {
+        const std::size_t count = find(p, end, found.data(), room);
+        for (std::size_t i = 0; i < count; ++i)
+            all.push_back(found[i] - from);
+        if (count < room)
+            return all;
+        for (p = found[room - 1] + 1; p < end && IsHexDigit(*p);)
+            ++p;
+    }
 }
 
 TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
@@ -168,7 +177,7 @@ TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
     std::mt19937 random(15);
     for (int round = 0; round < 60; ++round) {
         std::string text;
-        while (text.size() < 400) {
+        while (text.size() < 700) {
             if (round % 3 == 0) // bytes of every value, from each class
                 text += static_cast<char>(random() % 256);
             else
@@ -179,10 +188,12 @@ TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
                 for (const std::size_t cut : { 0, 1, 35, 36, 63, 64, 65 }) {
                     const char *from = text.data() + offset;
                     const char *end = text.data() + text.size() - cut;
-                    ASSERT_EQ(Candidates(finder.find, from, end),
-                        Candidates(PortableHexRunFinder(), from, end))
-                        << finder.name << ", round " << round << ", from " << offset
-                        << ", end cut by " << cut;
+                    const std::vector<std::ptrdiff_t> expected
+                        = Candidates(PortableHexRunFinder(), from, end, 1000);
+                    for (const std::size_t room : { 1, 2, 1000 })
+                        ASSERT_EQ(Candidates(finder.find, from, end, room), expected)
+                            << finder.name << ", round " << round << ", from " << offset
+                            << ", end cut by " << cut << ", room " << room;
                 }
             }
         }
