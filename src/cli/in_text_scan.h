@@ -101,8 +101,9 @@ inline bool HasFullLane(std::uint64_t x)
 // The block loop's view of the text as bit masks, bit i for byte i of the current 64. Masks of
 // runs are set where the run ends: run(k) at i when bytes i-k+1 to i are all hexadecimal digits.
 // Shifting a mask by k looks k bytes back, the previous block supplying the bits that cross into
-// this one. Those bits depend on that block's bytes only, so its run masks can be worked out
-// when needed; most blocks hold no 16 bytes in a row of either class and cost one test.
+// this one. Those bits depend on that block's bytes only, so its run masks are worked out from
+// its two masks, the only state carried. Most blocks hold no 16 bytes in a row of either class
+// and cost one test.
 class BlockMasks {
 public:
     // Takes the next block; returns bits where a candidate ends: in internal for 32 digits (the
@@ -115,15 +116,14 @@ public:
             internal = guid = 0;
             return;
         }
-        if (!prevRunsValid_)
-            prevRuns_ = RunsOf(prev_.hex, {}, {});
-        const Runs runs = RunsOf(m.hex, prev_, prevRuns_);
+        // The previous block's run masks, worked out again rather than kept: no branch on
+        // whether it was skipped.
+        const Runs before = RunsOf(prev_.hex, {}, {});
+        const Runs runs = RunsOf(m.hex, prev_, before);
         // Starting a run: no digit just before.
         internal = runs.r32 & ~Back<layout::kInternalSize>(m.hex, prev_.hex);
-        guid = (m.dash | prev_.dash) == 0 ? 0 : GuidEnds(m, runs);
+        guid = GuidEnds(m, runs, before);
         prev_ = m;
-        prevRuns_ = runs;
-        prevRunsValid_ = true;
         prevLane_ = lane;
     }
 
@@ -142,7 +142,6 @@ private:
     void Skip(const Masks &m)
     {
         prev_ = m;
-        prevRunsValid_ = false;
         prevLane_ = false;
     }
 
@@ -160,28 +159,28 @@ private:
     }
 
     // From the GUID's last byte, each group ends and each dash lies a fixed distance back.
-    std::uint64_t GuidEnds(const Masks &m, const Runs &runs) const
+    std::uint64_t GuidEnds(const Masks &m, const Runs &runs, const Runs &before) const
     {
         std::uint64_t g = ~Back<layout::kGuidSize>(m.hex, prev_.hex);
         [&]<std::size_t... I>(std::index_sequence<I...>)
         {
-            ((g &= GroupEnds<I>(runs), g &= DashAt<I>(m.dash)), ...);
+            ((g &= GroupEnds<I>(runs, before), g &= DashAt<I>(m.dash)), ...);
         }
         (std::make_index_sequence<layout::kGroups.size()>());
         return g;
     }
 
     // Where group I (from 0) of a GUID ending here ends, from the run mask of its size.
-    template <std::size_t I> std::uint64_t GroupEnds(const Runs &runs) const
+    template <std::size_t I> static std::uint64_t GroupEnds(const Runs &runs, const Runs &before)
     {
         constexpr layout::Group group = layout::kGroups[I];
         constexpr std::size_t back = kLast - (group.guidOffset + group.size - 1);
         if constexpr (group.size == 4)
-            return Back<back>(runs.r4, prevRuns_.r4);
+            return Back<back>(runs.r4, before.r4);
         else if constexpr (group.size == 8)
-            return Back<back>(runs.r8, prevRuns_.r8);
+            return Back<back>(runs.r8, before.r8);
         else
-            return Back<back>(runs.r12, prevRuns_.r12);
+            return Back<back>(runs.r12, before.r12);
     }
     // Where the dash before group I (from 0) of a GUID ending here lies; all ones for the first.
     template <std::size_t I> std::uint64_t DashAt(std::uint64_t dash) const
@@ -202,8 +201,6 @@ private:
     }
 
     Masks prev_ { 0, 0 };
-    Runs prevRuns_ {};
-    bool prevRunsValid_ = true;
     bool prevLane_ = false;
 };
 
