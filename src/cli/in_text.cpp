@@ -35,6 +35,17 @@ struct Token {
 const char *SkipPast(const char *run, const char *end)
 {
     const char *p = run;
+#if defined(__SSE2__)
+    // 16 digits at a time: the runs that fail are 32 digits or more.
+    for (; end - p >= 16; p += 16) {
+        const unsigned other
+            = ~static_cast<unsigned>(_mm_movemask_epi8(detail::HexLanes(detail::Load(p)))) & 0xFFFF;
+        if (other != 0) {
+            p += __builtin_ctz(other);
+            break;
+        }
+    }
+#endif
     while (p < end && IsHexByte(*p))
         ++p;
     while (p < end && IsDashByte(*p))
