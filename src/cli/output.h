@@ -19,6 +19,8 @@ public:
     virtual std::string_view Whole() { return {}; }
     /// True when the input shrank while Whole() was in use: its end then reads as zero bytes.
     virtual bool WholeCut() const { return false; }
+    /// The first size bytes of Whole() are done with: the source may let their memory go.
+    virtual void WholeUsed(std::size_t /*size*/) { }
 };
 
 /// Where output bytes go.

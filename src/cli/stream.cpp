@@ -100,6 +100,7 @@ int StreamConverter::ConvertText(
             text.Feed(whole.substr(at, kBlock), out);
             if (!EndBlock(false, out, reporter))
                 return kExitFailure;
+            in.WholeUsed(std::min(at + kBlock, whole.size()));
         }
         if (in.WholeCut()) {
             out.Flush();

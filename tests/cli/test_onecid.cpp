@@ -451,6 +451,27 @@ TEST(OnecidMemory, StaysFlatForAOneGibLineOfText)
     EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid, head, wc and sh";
 }
 
+TEST(OnecidMemory, StaysFlatForAFileConvertedWhereItLies)
+{
+    // A regular file on standard input is mapped; the pages read must not stay counted to the
+    // process till the end. 256 MiB of lines of 64 bytes, one identifier each (34 bytes in, 36
+    // out).
+    const std::string path = testing::TempDir() + "onecid_mapped_" + std::to_string(getpid());
+    const ProcessResult result = RunProcess("/bin/sh",
+        { "-c",
+            "yes \"x 0x$2 abcdefghijklmnopqrstuvwxyz\" 2>/dev/null | head -c 268435456 > \"$1\" && "
+            "\"$0\" -t < \"$1\" | wc -c",
+            kExe, path, IU },
+        "");
+    std::remove(path.c_str());
+    EXPECT_EQ(result.out, std::to_string(268435456 / 64 * 66) + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident KiB of onecid, sh and the others";
+}
+
 TEST(OnecidMemory, ConvertsATenMegabyteLineOfIdentifiersInFull)
 {
     // A query's IN (...) list: one 10 MB line, every token converted, the memory that of a
