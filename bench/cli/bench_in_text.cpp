@@ -1,4 +1,5 @@
-// Throughput of the in-text converter over text already in memory, fed in the stream's blocks.
+// Throughput of the in-text converter over text already in memory, fed in the stream's blocks,
+// and of its candidate finder alone.
 #include "cpu.h"
 #include "in_text.h"
 #include "log_corpus.h"
@@ -15,6 +16,13 @@ using namespace onecid::cli;
 const std::string &Log()
 {
     static const std::string text = onecid::bench::LogLines(50000);
+    return text;
+}
+
+const std::string &MixedLog()
+{
+    static const std::string text
+        = onecid::bench::LogLines(90000, 1, onecid::bench::LogProfile::Mixed);
     return text;
 }
 
@@ -56,10 +64,43 @@ void InText(
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// The candidate finder alone, over the whole text, as the converter asks it: many at a time,
+// going on after the digits of the last one.
+void Find(benchmark::State &state, HexRunFinder finder, const std::string &(*text)())
+{
+    if (finder == nullptr || (finder == Avx2HexRunFinder() && !HasAvx2())) {
+        state.SkipWithError("not built for this CPU");
+        return;
+    }
+    const std::string &input = text();
+    const char *const end = input.data() + input.size();
+    const char *found[64];
+    std::size_t candidates = 0;
+    for (auto _ : state) {
+        for (const char *p = input.data();;) {
+            const std::size_t count = finder(p, end, found, 64);
+            candidates += count;
+            if (count < 64)
+                break;
+            for (p = found[63] + 1; p < end && IsHexDigit(*p);)
+                ++p;
+        }
+        benchmark::DoNotOptimize(candidates);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(Find, logAvx2, Avx2HexRunFinder(), Log);
+BENCHMARK_CAPTURE(Find, logSse2, Sse2HexRunFinder(), Log);
+BENCHMARK_CAPTURE(Find, mixedAvx2, Avx2HexRunFinder(), MixedLog);
+BENCHMARK_CAPTURE(Find, mixedSse2, Sse2HexRunFinder(), MixedLog);
 BENCHMARK_CAPTURE(InText, logAvx2, Avx2HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logSse2, Sse2HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logPortable, PortableHexRunFinder(), OutputForm::Other, Log);
+BENCHMARK_CAPTURE(InText, mixedAvx2, Avx2HexRunFinder(), OutputForm::Other, MixedLog);
+BENCHMARK_CAPTURE(InText, mixedSse2, Sse2HexRunFinder(), OutputForm::Other, MixedLog);
+BENCHMARK_CAPTURE(InText, mixedPortable, PortableHexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, logToMsSql, BestHexRunFinder(), OutputForm::MsSql, Log);
 BENCHMARK_CAPTURE(InText, identifierList, BestHexRunFinder(), OutputForm::Other, IdentifierList);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Times onecid -t on a generated 1C technological log beside cat and the tools people use instead.
-# usage: compare_log.sh ONECID [DATA_DIR]   (env: LINES (1500000), RUNS (7), SLOW_RUNS (3))
-# The corpus comes from make_log_corpus beside onecid's build; input comes from the page cache.
-# Prints medians, MB/s, each ratio to cat and to rg, first with output to /dev/null, then into a
-# pipe (floor: cat | cat).
+# Times onecid -t on generated logs of both profiles beside cat and the tools people use instead.
+# usage: compare_log.sh ONECID [DATA_DIR]
+#   env: LINES (1500000), RUNS (7), SLOW_RUNS (3), PROFILES ("tech mixed"),
+#        BASE (another onecid, timed in the same runs as "onecid-base -t", e.g. a build of main)
+# The corpora come from make_log_corpus beside onecid's build; input comes from the page cache.
+# Prints medians, min-max, MB/s, each ratio to cat and to rg, first with output to /dev/null,
+# then into a pipe (floor: cat | cat).
 set -euo pipefail
 
 onecid=$(realpath "${1:?usage: compare_log.sh ONECID [DATA_DIR]}")
@@ -12,16 +14,14 @@ dir=$(realpath -m "${2:-$(dirname "$onecid")/bench-data}")
 lines=${LINES:-1500000}
 runs=${RUNS:-7}
 slow_runs=${SLOW_RUNS:-3}
+profiles=${PROFILES:-tech mixed}
+base=${BASE:+$(realpath "$BASE")}
 mkdir -p "$dir"
 cd "$dir"
 
 for tool in hyperfine python3 perl rg sed; do
     command -v "$tool" >/dev/null || { echo "compare_log.sh: $tool is needed" >&2; exit 2; }
 done
-
-log=log-$lines.txt
-[ -s "$log" ] || "$build/bench/cli/make_log_corpus" "$lines" >"$log"
-cat "$log" >/dev/null # into the page cache
 
 # The 0x literals written as GUIDs, as -t does with them; rg replaces them by a constant, as it
 # cannot reorder.
@@ -34,6 +34,10 @@ commands=("cat"
     "rg --passthru -r X '0x$hex{32}'"
     "perl -pe 's/\\b$sql_groups/\$5-\$4-\$3-\$1-\$2/g'"
     "sed -E 's/\\b$sql_groups/\\5-\\4-\\3-\\1-\\2/g'")
+if [ -n "$base" ]; then
+    names+=("onecid-base -t")
+    commands+=("'$base' -t")
+fi
 
 run_set() { # title, suffix, floor name, floor command
     local title=$1 suffix=$2 fast=(-n "$3" "$4") slow=()
@@ -61,7 +65,14 @@ for r in results:
 PY
 }
 
-echo "$log: $(stat -c %s "$log") bytes, $lines lines; $(nproc) CPUs; $(uname -r)"
-run_set "Output to /dev/null ($runs runs; perl and sed $slow_runs)" "> /dev/null" cat "cat '$log' > /dev/null"
-run_set "Output into a pipe" "| cat > /dev/null" "cat | cat" "cat '$log' | cat > /dev/null"
-
+for profile in $profiles; do
+    log=log-$profile-$lines.txt
+    flag=
+    [ "$profile" = mixed ] && flag=--mixed
+    [ -s "$log" ] || "$build/bench/cli/make_log_corpus" $flag "$lines" >"$log"
+    cat "$log" >/dev/null # into the page cache
+    echo
+    echo "$log ($profile profile): $(stat -c %s "$log") bytes, $lines lines; $(nproc) CPUs; $(uname -r)"
+    run_set "Output to /dev/null ($runs runs; perl and sed $slow_runs)" "> /dev/null" cat "cat '$log' > /dev/null"
+    run_set "Output into a pipe" "| cat > /dev/null" "cat | cat" "cat '$log' | cat > /dev/null"
+done

@@ -128,15 +128,159 @@ void Line(Writer &w)
     o += "'\n";
 }
 
+constexpr std::array<std::string_view, 10> kHexWords { "deadbeef", "face", "cafe", "added", "bead",
+    "decade", "facade", "fee", "Bad", "dec" };
+
+// Numbers, hexadecimal-letter words and near misses: runs of hexadecimal digits that start
+// nothing, or almost do.
+void Noise(Writer &w, int count)
+{
+    std::string &o = w.out_;
+    for (int i = 0; i < count; ++i) {
+        o += ' ';
+        switch (w.Below(10)) {
+        case 0:
+        case 1:
+            w.Number(1000000000);
+            break;
+        case 2:
+            w.Number(100000);
+            o += '.';
+            w.Number(1000, 3);
+            break;
+        case 3:
+        case 4:
+            w.Pick(kHexWords);
+            break;
+        case 5:
+            o += "0x";
+            w.Hex(static_cast<int>(8 + w.Below(2) * 23)); // 8 or 31 digits
+            break;
+        case 6:
+            w.Hex(33);
+            break;
+        case 7:
+            w.Guid();
+            o += w.Below(2) ? "a" : "-0"; // one digit too many, or a sixth group
+            break;
+        case 8:
+            w.Number(10000, 4);
+            o += '-';
+            w.Number(100, 2);
+            o += '-';
+            w.Number(100, 2);
+            break;
+        default:
+            w.Hex(16);
+            break;
+        }
+    }
+}
+
+void Timestamp(Writer &w)
+{
+    std::string &o = w.out_;
+    w.Number(60, 2);
+    o += ':';
+    w.Number(60, 2);
+    o += '.';
+    w.Number(1000000, 6);
+    o += '-';
+    w.Number(20000);
+}
+
+void MixedLine(Writer &w)
+{
+    std::string &o = w.out_;
+    switch (w.Below(4)) {
+    case 0:
+        Timestamp(w);
+        o += ",DBMSSQL,5,process=rphost,OSThread=";
+        w.Number(100000);
+        o += ",Sql='SELECT T1._Fld";
+        w.Number(10000);
+        o += " FROM dbo.";
+        w.Pick(kTables);
+        o += " T1 WHERE T1._IDRRef IN (0x";
+        w.Hex(32);
+        for (std::uint64_t more = w.Below(4); more > 0; --more) {
+            o += ", 0x";
+            w.Hex(32);
+        }
+        o += ")',Rows=";
+        w.Number(1000);
+        o += ",RowsAffected=";
+        w.Number(100);
+        Noise(w, 3);
+        break;
+    case 1:
+        Timestamp(w);
+        o += ",CALL,2,process=rphost,";
+        w.Pick(kGuidProperties);
+        o += '=';
+        w.Guid();
+        o += ",Memory=";
+        w.Number(100000000);
+        o += ",MemoryPeak=";
+        w.Number(100000000);
+        o += ",CpuTime=";
+        w.Number(1000000);
+        Noise(w, 5);
+        break;
+    case 2:
+        Timestamp(w);
+        o += ",EXCP,1,process=rphost,Exception=DataBaseException,Descr='{\"#\",";
+        w.Guid();
+        o += ',';
+        w.Number(300);
+        o += ':';
+        w.Hex(32);
+        o += "}',Context='";
+        w.Pick(kContexts);
+        o += '\'';
+        Noise(w, 2);
+        break;
+    default:
+        o += "2026-12-";
+        w.Number(31, 2);
+        o += ' ';
+        w.Number(24, 2);
+        o += ':';
+        w.Number(60, 2);
+        o += ':';
+        w.Number(60, 2);
+        o += '.';
+        w.Number(1000, 3);
+        o += " MSK [";
+        w.Number(100000);
+        o += "] LOG:  duration: ";
+        w.Number(1000);
+        o += '.';
+        w.Number(1000, 3);
+        o += " ms  execute P_";
+        w.Number(100);
+        o += ": SELECT _Fld";
+        w.Number(1000);
+        o += "RRef FROM _Document";
+        w.Number(1000);
+        o += " WHERE _IDRRef = '\\x";
+        w.Hex(32);
+        o += "'::bytea";
+        Noise(w, 3);
+        break;
+    }
+    o += '\n';
+}
+
 } // namespace
 
-std::string LogLines(std::uint64_t lines, std::uint64_t seed)
+std::string LogLines(std::uint64_t lines, std::uint64_t seed, LogProfile profile)
 {
     std::string out;
     out.reserve(lines * 480);
     Writer writer(out, seed);
     for (std::uint64_t i = 0; i < lines; ++i)
-        Line(writer);
+        profile == LogProfile::Tech ? Line(writer) : MixedLine(writer);
     return out;
 }
 

@@ -18,6 +18,8 @@ public:
     virtual std::string_view Whole() { return {}; }
     /// True when the input shrank while Whole() was in use: its end then reads as zero bytes.
     virtual bool WholeShrank() const { return false; }
+    /// The first size bytes of Whole() are done with: the source may let their memory go.
+    virtual void WholeUsed(std::size_t /*size*/) { }
 };
 
 } // namespace onecid::cli

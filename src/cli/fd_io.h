@@ -20,10 +20,13 @@ public:
     FdSource &operator=(const FdSource &) = delete;
     std::string_view Whole() override;
     bool WholeShrank() const override;
+    void WholeUsed(std::size_t size) override;
 
 private:
     void *map_ = nullptr;
     std::size_t mapSize_ = 0;
+    std::size_t wholeOffset_ = 0; // of Whole() in the mapping
+    std::size_t released_ = 0; // bytes from the mapping's start given back
 #else
 
 private:

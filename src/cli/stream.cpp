@@ -101,6 +101,7 @@ int StreamConverter::ConvertText(
             text.Feed(whole.substr(at, kBlock), out);
             if (!EndBlock(false, out, reporter))
                 return kExitFailure;
+            in.WholeUsed(std::min(at + kBlock, whole.size()));
         }
         if (in.WholeShrank()) {
             out.Flush();

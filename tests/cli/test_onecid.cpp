@@ -666,6 +666,7 @@ struct MemoryCase {
     std::string err; ///< what standard error starts with
     bool errWhole; ///< and that it is all of it
     int status;
+    long maxKiB = 16 * 1024; ///< peak resident size of onecid and the shell's other programs
 };
 
 void PrintTo(const MemoryCase &c, std::ostream *os)
@@ -693,7 +694,7 @@ TEST_P(OnecidMemory, StaysFlat)
     EXPECT_EQ(result.status, c.status);
     rusage usage {};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "peak resident KiB of onecid and the shell's others";
+    EXPECT_LT(usage.ru_maxrss, c.maxKiB) << "peak resident KiB of onecid and the shell's others";
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, OnecidMemory,
@@ -706,7 +707,15 @@ INSTANTIATE_TEST_SUITE_P(Streams, OnecidMemory,
         MemoryCase { "TenMegabyteLineOfIdentifiersInFull",
             "a=$(" + kRepeat + "\"0x$1, '$2',\" | \"$0\" -t | md5sum); b=$(" + kRepeat
                 + "\"$4, '$3',\" | md5sum); [ \"$a\" = \"$b\" ] && echo same",
-            { IU, G, I, GU }, "same\n", "", true, 0 }),
+            { IU, G, I, GU }, "same\n", "", true, 0 },
+        // A regular file on standard input is mapped; the pages read must not stay counted to
+        // the process till the end. 256 MiB of lines of 64 bytes, one identifier each (34 bytes
+        // in, 36 out).
+        MemoryCase { "FileConvertedWhereItLies",
+            "yes \"x 0x$2 abcdefghijklmnopqrstuvwxyz\" 2>/dev/null | head -c 268435456 > \"$1\" && "
+            "\"$0\" -t < \"$1\" | wc -c; rm -f \"$1\"",
+            { testing::TempDir() + "onecid_mapped_" + std::to_string(getpid()), IU },
+            std::to_string(268435456 / 64 * 66) + "\n", "", true, 0, 64 * 1024 }),
     [](const testing::TestParamInfo<MemoryCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -165,6 +165,57 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
     }
 }
 
+// Every candidate a finder reports from from to end, in order, asking for room at a time and
+// going on after the digits of the last one.
+std::vector<std::ptrdiff_t> Candidates(
+    HexRunFinder find, const char *from, const char *end, std::size_t room)
+{
+    std::vector<std::ptrdiff_t> all;
+    std::vector<const char *> found(room);
+    for (const char *p = from;;) {
+        const std::size_t count = find(p, end, found.data(), room);
+        for (std::size_t i = 0; i < count; ++i)
+            all.push_back(found[i] - from);
+        if (count < room)
+            return all;
+        for (p = found[room - 1] + 1; p < end && IsHexDigit(*p);)
+            ++p;
+    }
+}
+
+TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
+{
+    // Near misses of every kind: digits and dashes in runs around 32 and around the pattern's
+    // groups, with the 64-byte blocks of the vector loops starting at every byte of them.
+    const std::vector<std::string> parts { G, I, I.substr(0, 31), I + "a", G.substr(0, 35), G + "0",
+        "-", "--", "0x", " ", "g", "\xff", "\xd0", "a", "F", "9", "1234-5678", I.substr(0, 16),
+        G.substr(9), G.substr(0, 8) + "-" + G.substr(0, 8), "\\x", std::string(1, '\0') };
+    std::mt19937 random(15);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        while (text.size() < 700) {
+            if (round % 3 == 0) // bytes of every value, from each class
+                text += static_cast<char>(random() % 256);
+            else
+                text += parts[random() % parts.size()];
+        }
+        for (const Finder &finder : Finders()) {
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                for (const std::size_t cut : { 0, 1, 35, 36, 63, 64, 65 }) {
+                    const char *from = text.data() + offset;
+                    const char *end = text.data() + text.size() - cut;
+                    const std::vector<std::ptrdiff_t> expected
+                        = Candidates(PortableHexRunFinder(), from, end, 1000);
+                    for (const std::size_t room : { 1, 2, 1000 })
+                        ASSERT_EQ(Candidates(finder.find, from, end, room), expected)
+                            << finder.name << ", round " << round << ", from " << offset
+                            << ", end cut by " << cut << ", room " << room;
+                }
+            }
+        }
+    }
+}
+
 TEST(Finders, FindIdentifiersAtEveryOffset)
 {
     // Each shape after each length of lead-in, so that it meets every block and piece boundary.

@@ -102,10 +102,26 @@ std::string_view FdSource::Whole()
     lseek(fd_, info.st_size, SEEK_SET);
     map_ = map;
     mapSize_ = size;
+    wholeOffset_ = static_cast<std::size_t>(at - start);
+    released_ = 0;
     gPageSize = static_cast<std::uintptr_t>(page);
     gMapped = static_cast<char *>(map);
     gMappedSize = size;
     return { gMapped + (at - start), static_cast<std::size_t>(info.st_size - at) };
+}
+
+void FdSource::WholeUsed(std::size_t size)
+{
+    // The pages read stay in the page cache, but mapped they would count towards this process's
+    // resident size until the end: let them go every few megabytes, so that a file of any size
+    // costs about that much. Dropping a private mapping's unmodified pages loses nothing.
+    constexpr std::size_t kStep = 16 << 20;
+    const std::size_t done = wholeOffset_ + size;
+    if (map_ == nullptr || done < released_ + kStep)
+        return;
+    const std::size_t upTo = done - done % kStep;
+    madvise(static_cast<char *>(map_) + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
 }
 
 bool FdSource::WholeShrank() const

@@ -1,6 +1,7 @@
 #include "in_text.h"
 
 #include "cpu.h"
+#include "in_text_scan.h"
 #include "word_char.h"
 
 #include <algorithm>
@@ -14,20 +15,14 @@
 namespace onecid::cli {
 namespace {
 
-// A run of 32 bytes, each a hexadecimal digit or "-", one byte at a time.
-const char *FindHexRunPortable(const char *from, const char *end)
-{
-    std::size_t run = 0;
-    for (const char *p = from; p < end; ++p) {
-        if (IsHexDigit(*p) || *p == '-') {
-            if (++run == 32)
-                return p - 31;
-        } else {
-            run = 0;
-        }
-    }
-    return nullptr;
-}
+// The finders' byte class is the identifiers' one.
+static_assert([] {
+    for (int c = 0; c < 256; ++c)
+        if (IsHexByte(static_cast<char>(c))
+            != ((detail::kClass[static_cast<std::size_t>(c)] & 1) != 0))
+            return false;
+    return true;
+}());
 
 struct Token {
     const char *begin; // what is replaced
@@ -35,13 +30,25 @@ struct Token {
     Identifier id;
 };
 
-// After a window at run that starts no token: the next token can start only after a "-".
+// After a candidate at run that starts no token: no token starts among its digits and the dashes
+// after them.
 const char *SkipPast(const char *run, const char *end)
 {
     const char *p = run;
-    while (p < end && IsHexDigit(*p))
+#if defined(__SSE2__)
+    // 16 digits at a time: the runs that fail are 32 digits or more.
+    for (; end - p >= 16; p += 16) {
+        const unsigned other
+            = ~static_cast<unsigned>(_mm_movemask_epi8(detail::HexLanes(detail::Load(p)))) & 0xFFFF;
+        if (other != 0) {
+            p += __builtin_ctz(other);
+            break;
+        }
+    }
+#endif
+    while (p < end && IsHexByte(*p))
         ++p;
-    while (p < end && *p == '-')
+    while (p < end && IsDashByte(*p))
         ++p;
     return p == run ? run + 1 : p;
 }
@@ -50,7 +57,7 @@ const char *SkipPast(const char *run, const char *end)
 
 HexRunFinder PortableHexRunFinder()
 {
-    return FindHexRunPortable;
+    return FindCandidatesBytewise;
 }
 
 HexRunFinder BestHexRunFinder()
@@ -83,49 +90,20 @@ InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputFor
 
 namespace {
 
-// The token that the window of hexadecimal digits and "-" at run (the start of such a run, or
-// where the search began) starts, if any. Text from lo on may be read; a token may not start
-// before copied.
-// Bit i set when byte i of the 32 at p is "-".
-std::uint32_t Dashes32(const char *p)
-{
-#if defined(__SSE2__)
-    const __m128i dash = _mm_set1_epi8('-');
-    const auto half = [&](const char *q) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(detail::Load(q), dash)));
-    };
-    return half(p) | half(p + 16) << 16;
-#else
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 32; ++i)
-        bits |= static_cast<std::uint32_t>(p[i] == '-') << i;
-    return bits;
-#endif
-}
-
-// The bits of Dashes32 for a GUID (its dashes all lie in its first 32 characters).
-constexpr std::uint32_t kGuidDashes = [] {
-    std::uint32_t bits = 0;
-    for (std::size_t number = 2; number <= 5; ++number)
-        bits |= 1u << layout::DashBefore(number);
-    return bits;
-}();
-static_assert(layout::DashBefore(5) < 32);
-
+// The token that the candidate at run starts, if any. Text from lo on may be read; a token may
+// not start before copied.
 bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char *copied,
     const char *run, const char *end, Token &token)
 {
-    // The finder has checked that the 32 bytes at run are hexadecimal digits or "-"; where the
-    // dashes are tells the shape.
-    const std::uint32_t dashes = Dashes32(run);
-    if (dashes == kGuidDashes) {
-        if (!acceptGuid || end - run < 36 || !detail::AllHex(run + 32, 4) || !NoWordBefore(lo, run)
-            || !NoWordAt(run + 36, end))
+    // The finder has checked that 32 digits or the GUID pattern start at run: one dash tells them
+    // apart.
+    if (IsDashByte(run[layout::DashBefore(2)])) {
+        if (!acceptGuid || !NoWordBefore(lo, run) || !NoWordAt(run + kGuidSize, end))
             return false;
-        token = { run, run + 36, { Form::Guid, { run, kGuidSize } } };
+        token = { run, run + kGuidSize, { Form::Guid, { run, kGuidSize } } };
         return true;
     }
-    if (dashes != 0 || !acceptInternal || !NoWordAt(run + 32, end))
+    if (!acceptInternal || !NoWordAt(run + 32, end))
         return false;
     token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
     if (NoWordBefore(lo, run))
@@ -189,7 +167,32 @@ const char *InTextConverter::Scan(
     const char *copied = from;
     const char *stop = limit;
     const char *p = from;
-    while (const char *run = finder_(p, end)) {
+    // Candidates are found many at a time; those that a token or a skip has passed are dropped.
+    constexpr std::size_t kRoom = 64;
+    const char *found[kRoom];
+    std::size_t count = 0;
+    std::size_t next = 0;
+    const char *search = from; // where the finder goes on
+    for (;;) {
+        if (next == count) {
+            if (search == nullptr)
+                break;
+            count = finder_(std::max(search, p), end, found, kRoom);
+            next = 0;
+            if (count < kRoom) {
+                search = nullptr;
+                if (count == 0)
+                    break;
+            } else {
+                // Past the digits of the last one: no run starts among them.
+                search = found[kRoom - 1] + 1;
+                while (search < end && IsHexByte(*search))
+                    ++search;
+            }
+        }
+        const char *const run = found[next++];
+        if (run < p)
+            continue;
         if (run >= limit) {
             // "0x", "\x" or "\\x" before it may belong to a token still undecided.
             stop = run - limit >= kPrefix ? limit

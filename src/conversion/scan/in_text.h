@@ -13,9 +13,12 @@
 
 namespace onecid::cli {
 
-/// Finds where the next window of 32 bytes that are all hexadecimal digits or "-" starts, at or
-/// after from; bytes before from count as neither. Returns null when no such window ends by end.
-using HexRunFinder = const char *(*)(const char *from, const char *end);
+/// Finds where candidate identifiers start, from from on: hexadecimal digits that start a run of
+/// them (the byte before is none, or lies before from) and start 32 digits or the GUID pattern
+/// 8-4-4-4-12 within end. Writes them in order into found, at most room of them, and returns how
+/// many; fewer than room when no more candidates end by end.
+using HexRunFinder
+    = std::size_t (*)(const char *from, const char *end, const char **found, std::size_t room);
 
 /// Replaces the identifiers found inside text, a block at a time; the few bytes that could still
 /// start or end an identifier at a block's end are kept back until the next block.
