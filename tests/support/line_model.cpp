@@ -247,7 +247,7 @@ std::string ModelLine(const cli::Options &options, std::string_view line)
                 line, !toGuid, !toInternal, options.output, options.letterCase);
         StringSink sink;
         Output out(sink);
-        cli::InTextConverter text(!toGuid, !toInternal, options.output, options.letterCase);
+        InTextConverter text(!toGuid, !toInternal, options.output, options.letterCase);
         text.Feed(line, out);
         text.Finish(out);
         out.Flush();

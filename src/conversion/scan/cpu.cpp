@@ -1,7 +1,7 @@
 // What the processor runs: AVX2, and the fastest fast-path loop for it.
 #include "cpu.h"
 
-namespace onecid::cli {
+namespace onecid {
 
 bool HasAvx2()
 {
@@ -19,4 +19,4 @@ PlainRunFunction FastestPlainRun(bool guid, bool internal)
     return PortablePlainRun(guid, internal);
 }
 
-} // namespace onecid::cli
+} // namespace onecid

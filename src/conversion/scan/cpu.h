@@ -2,7 +2,7 @@
 
 #include "plain_run.h"
 
-namespace onecid::cli {
+namespace onecid {
 
 /// True when the processor runs AVX2 code.
 bool HasAvx2();
@@ -10,4 +10,4 @@ bool HasAvx2();
 /// The fastest plain-run loop that this processor runs, for the shapes asked for.
 PlainRunFunction FastestPlainRun(bool guid, bool internal);
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 // The finders' byte class is the identifiers' one.
@@ -266,4 +266,4 @@ void InTextConverter::Finish(Output &out)
     contextSize_ = keptSize_ = 0;
 }
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace onecid::cli {
+namespace onecid {
 
 /// Finds where candidate identifiers start, from from on: hexadecimal digits that start a run of
 /// them (the byte before is none, or lies before from) and start 32 digits or the GUID pattern
@@ -77,4 +77,4 @@ HexRunFinder Avx2HexRunFinder();
 /// The fastest finder this CPU runs.
 HexRunFinder BestHexRunFinder();
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -8,7 +8,7 @@
 
 #include <immintrin.h>
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 // The hexadecimal digits and dashes among the 32 bytes at p. Adding a bias moves each accepted
@@ -43,11 +43,11 @@ HexRunFinder Avx2HexRunFinder()
     return FindCandidates<Avx2Ops>;
 }
 
-} // namespace onecid::cli
+} // namespace onecid
 
 #else
 
-onecid::cli::HexRunFinder onecid::cli::Avx2HexRunFinder()
+onecid::HexRunFinder onecid::Avx2HexRunFinder()
 {
     return nullptr;
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 // The two byte classes that the finders see; the vector classifiers compute the same sets. A
@@ -229,4 +229,4 @@ std::size_t FindCandidates(const char *from, const char *end, const char **found
 }
 
 } // namespace
-} // namespace onecid::cli
+} // namespace onecid

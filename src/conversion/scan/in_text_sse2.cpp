@@ -5,7 +5,7 @@
 
 #include <emmintrin.h>
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 // The hexadecimal digits and dashes among the 16 bytes at p, at bit shift of the masks.
@@ -36,11 +36,11 @@ HexRunFinder Sse2HexRunFinder()
     return FindCandidates<Sse2Ops>;
 }
 
-} // namespace onecid::cli
+} // namespace onecid
 
 #else
 
-onecid::cli::HexRunFinder onecid::cli::Sse2HexRunFinder()
+onecid::HexRunFinder onecid::Sse2HexRunFinder()
 {
     return nullptr;
 }

@@ -4,7 +4,7 @@
 #include "predicates.h"
 #include "shuffle.h"
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 struct PortableOps {
@@ -46,4 +46,4 @@ const char *RunPlainLinesInto(
     }
 }
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace onecid::cli {
+namespace onecid {
 
 /// Position of a plain run: whole lines of bare identifiers ending in LF, written in the other
 /// form.
@@ -69,4 +69,4 @@ const char *RunPlainLinesInto(
 /// The conversion loops built for AVX2, for CPUs that have it; null where the build has none.
 PlainRunFunction Avx2PlainRun(bool guid, bool internal);
 
-} // namespace onecid::cli
+} // namespace onecid

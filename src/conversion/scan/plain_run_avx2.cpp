@@ -9,7 +9,7 @@
 #include <cstring>
 #include <immintrin.h>
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 // Character classes by nibble: digit, dash, LF, letter A-F/a-f. A byte is of a class when both
@@ -122,11 +122,11 @@ PlainRunFunction Avx2PlainRun(bool guid, bool internal)
     return SelectPlainRun<Avx2Ops>(guid, internal);
 }
 
-} // namespace onecid::cli
+} // namespace onecid
 
 #else
 
-onecid::cli::PlainRunFunction onecid::cli::Avx2PlainRun(bool, bool)
+onecid::PlainRunFunction onecid::Avx2PlainRun(bool, bool)
 {
     return nullptr;
 }

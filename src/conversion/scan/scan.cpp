@@ -25,7 +25,7 @@ struct TextScanner::State {
         : converter(options.guid, options.internal, options.form, options.letterCase)
     {
     }
-    cli::InTextConverter converter;
+    InTextConverter converter;
     StringSink sink;
     Output out { sink };
 };

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 struct Range {
@@ -73,4 +73,4 @@ bool NoWordCharAt(const char *at, const char *end)
     return length == 0 || !IsWordCodePoint(Decode(at, length));
 }
 
-} // namespace onecid::cli
+} // namespace onecid

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace onecid::cli {
+namespace onecid {
 
 /// True for a word character: a letter, mark or decimal digit of any script, or connector
 /// punctuation such as "_".
@@ -32,4 +32,4 @@ inline bool NoWordAt(const char *at, const char *end)
     return NoWordCharAt(at, end);
 }
 
-} // namespace onecid::cli
+} // namespace onecid
