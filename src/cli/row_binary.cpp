@@ -17,17 +17,6 @@ constexpr std::size_t kBlock = 256 * 1024;
 // Ten LEB128 bytes carry 64 bits.
 constexpr unsigned kMaxLengthBytes = 10;
 
-// Collects one converted value, whose byte count must be known before it is written.
-class StringSink : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
-
 void AppendLength(std::uint64_t length, Output &out)
 {
     char bytes[kMaxLengthBytes];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace onecid {
@@ -15,6 +16,17 @@ public:
     virtual ~ByteSink() = default;
     /// Writes all of data; returns false with errno set when that fails.
     virtual bool Write(const char *data, std::size_t size) = 0;
+};
+
+/// A sink that collects everything written into a string.
+class StringSink : public ByteSink {
+public:
+    bool Write(const char *data, std::size_t size) override
+    {
+        text.append(data, size);
+        return true;
+    }
+    std::string text;
 };
 
 /// A block buffer in front of a sink, so that lines cost no write of their own.

@@ -10,16 +10,7 @@
 
 namespace onecid::test {
 
-/// Collects everything written.
-class StringSink : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        text.append(data, size);
-        return true;
-    }
-    std::string text;
-};
+using onecid::StringSink;
 
 /// Drops everything written.
 class NullSink : public ByteSink {

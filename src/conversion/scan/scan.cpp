@@ -8,7 +8,7 @@ namespace onecid {
 namespace {
 
 // Appends to the string of the current call.
-class StringSink : public ByteSink {
+class AppendingSink : public ByteSink {
 public:
     bool Write(const char *data, std::size_t size) override
     {
@@ -26,7 +26,7 @@ struct TextScanner::State {
     {
     }
     InTextConverter converter;
-    StringSink sink;
+    AppendingSink sink;
     Output out { sink };
 };
 
