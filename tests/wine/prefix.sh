@@ -23,6 +23,13 @@ start)
     else
         echo "Creating the Wine prefix $WINEPREFIX" >&2
         "$wineboot" --init </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+        # A new prefix's first session goes on setting up after wineboot returns, and its windows
+        # paint late meanwhile: end it, with its registry written, and boot the prefix again as
+        # a later run finds it.
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w
+        "$wineserver" -p </dev/null >>"$log" 2>&1
+        "$wineboot" </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     fi
     ;;
 stop)
