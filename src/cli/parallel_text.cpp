@@ -102,7 +102,9 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
             if (chunk.longLine)
                 continue;
             lock.unlock();
+            // Room for the whole result at once: growing would copy it and fault in new pages.
             chunk.out.clear();
+            chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
             sink.target = &chunk.out;
             InTextConverter text = converter.InText();
             text.Feed(chunk.text, chunkOut);

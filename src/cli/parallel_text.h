@@ -15,7 +15,7 @@ namespace onecid::cli {
 /// each converts on its own with the same result as the whole text in one run.
 inline constexpr std::size_t kTextChunk = 1 << 20;
 /// Smaller inputs, or one CPU, are not worth the threads.
-inline constexpr std::size_t kParallelTextMin = 4 * kTextChunk;
+inline constexpr std::size_t kParallelTextMin = 32 * kTextChunk;
 
 /// True when ConvertTextInParallel takes an input of this size on this machine.
 bool ParallelTextPays(std::size_t size);

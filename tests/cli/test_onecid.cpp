@@ -664,7 +664,7 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
 // A large file on standard input is converted in chunks cut after a line end, on several
 // threads; the result must be the single-threaded one of a pipe wherever the chunks' edges fall.
 constexpr std::size_t kChunk = 1 << 20; // the program's chunk size
-constexpr std::size_t kParallelMin = 4 * kChunk; // and the smallest file converted in chunks
+constexpr std::size_t kParallelMin = 32 * kChunk; // and the smallest file converted in chunks
 
 // Lines of tokens, near misses and words in two scripts, about size bytes (cut at size), ending
 // in eol.
@@ -746,49 +746,50 @@ TEST_P(OnecidFileInChunks, AsFromAPipe)
 INSTANTIATE_TEST_SUITE_P(Edges, OnecidFileInChunks,
     testing::Values(ChunkCase { "JustTooSmall", [] { return LogLines(kParallelMin - 1, 1); } },
         ChunkCase { "SmallestInChunks", [] { return LogLines(kParallelMin, 2); } },
-        ChunkCase { "Lines", [] { return LogLines(9 * kChunk + 12345, 3); } },
-        ChunkCase { "CrLf", [] { return LogLines(9 * kChunk, 4, "\r\n"); } },
-        ChunkCase { "NoFinalLf", [] { return LogLines(6 * kChunk + 7, 5) + " 0x" + I; } },
+        ChunkCase { "Lines", [] { return LogLines(kParallelMin + 3 * kChunk + 12345, 3); } },
+        ChunkCase { "CrLf", [] { return LogLines(kParallelMin + kChunk, 4, "\r\n"); } },
+        ChunkCase { "NoFinalLf", [] { return LogLines(kParallelMin + 7, 5) + " 0x" + I; } },
         // The last LF that a chunk may end at: a token on either side of it.
         ChunkCase { "LfEndingAChunk",
             [] {
                 return Filler(kChunk - 1 - G.size(), 6) + G + "\n" + I + " "
-                    + LogLines(6 * kChunk, 7);
+                    + LogLines(kParallelMin, 7);
             } },
         ChunkCase { "LfJustPastAChunk",
             [] {
-                return Filler(kChunk - G.size(), 8) + G + "\n" + I + " " + LogLines(6 * kChunk, 9);
+                return Filler(kChunk - G.size(), 8) + G + "\n" + I + " "
+                    + LogLines(kParallelMin, 9);
             } },
         ChunkCase { "CrLfAtAChunkEdge",
             [] {
                 return Filler(kChunk - 2 - I.size(), 10) + I + "\r\n" + G + " "
-                    + LogLines(6 * kChunk, 11);
+                    + LogLines(kParallelMin, 11);
             } },
         ChunkCase { "TokenAcrossAChunkEdge",
-            [] { return Filler(kChunk - 18, 12) + G + " " + LogLines(6 * kChunk, 13); } },
+            [] { return Filler(kChunk - 18, 12) + G + " " + LogLines(kParallelMin, 13); } },
         // Word characters of two bytes beside tokens at either side of the edge.
         ChunkCase { "WordCharactersAtAChunkEdge",
             [] {
                 return Filler(kChunk - 3 - G.size(), 14) + G + "Я\n" + "é" + I + " " + I + "é\nЯ"
-                    + LogLines(6 * kChunk, 15);
+                    + LogLines(kParallelMin, 15);
             } },
         ChunkCase { "LineLongerThanAChunk",
             [] {
                 return LogLines(kChunk + kChunk / 2, 16) + "\n" + OneLine(3 * kChunk + 5, 17) + "\n"
-                    + LogLines(5 * kChunk, 18);
+                    + LogLines(kParallelMin, 18);
             } },
         ChunkCase { "LongLinesOneAfterAnother",
             [] {
                 return OneLine(2 * kChunk, 19) + "\n" + OneLine(kChunk + 1, 20) + "\n"
                     + LogLines(kChunk / 3, 21) + "\n" + OneLine(kChunk, 22) + "\n"
-                    + LogLines(2 * kChunk, 23);
+                    + LogLines(kParallelMin, 23);
             } },
         ChunkCase { "LongLastLine",
-            [] { return LogLines(4 * kChunk, 24) + "\n" + OneLine(5 * kChunk / 2, 25) + I; } },
-        ChunkCase { "OneLine", [] { return OneLine(5 * kChunk, 26); } },
-        ChunkCase { "OtherForm", [] { return LogLines(6 * kChunk, 27); },
+            [] { return LogLines(kParallelMin, 24) + "\n" + OneLine(5 * kChunk / 2, 25) + I; } },
+        ChunkCase { "OneLine", [] { return OneLine(kParallelMin + kChunk / 2, 26); } },
+        ChunkCase { "OtherForm", [] { return LogLines(kParallelMin, 27); },
             { "-t", "-o", "mssql", "--upper" } },
-        ChunkCase { "GuidsOnly", [] { return LogLines(6 * kChunk, 28); }, { "-t", "-i" } }),
+        ChunkCase { "GuidsOnly", [] { return LogLines(kParallelMin, 28); }, { "-t", "-i" } }),
     [](const testing::TestParamInfo<ChunkCase> &info) { return std::string(info.param.name); });
 
 struct MemoryCase {
