@@ -1,6 +1,10 @@
 // The input a block at a time (lines, long lines, text, read errors), and the arguments.
 #include "stream.h"
 
+#if defined(ONECID_PARALLEL_TEXT)
+#include "parallel_text.h"
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -96,6 +100,13 @@ int StreamConverter::ConvertText(
     InTextConverter text = converter.InText();
     // A file is converted where it lies, saving the copy that reading it would cost.
     if (const std::string_view whole = in.Whole(); !whole.empty()) {
+#if defined(ONECID_PARALLEL_TEXT)
+        // Large files in chunks on several CPUs; -1: no thread could start, nothing was done.
+        if (ParallelTextPays(whole.size()))
+            if (const int status = ConvertTextInParallel(converter, whole, in, out, reporter);
+                status >= 0)
+                return status;
+#endif
         // Where the file shrank its pages read as zeros: stop at the block that met them.
         for (std::size_t at = 0; at < whole.size() && !in.WholeShrank(); at += kBlock) {
             text.Feed(whole.substr(at, kBlock), out);

@@ -24,15 +24,25 @@ bool Output::Flush()
 
 void Output::AppendSlow(const char *data, std::size_t size)
 {
-    while (size > 0) {
-        if (size_ == kCapacity)
-            Flush();
-        const std::size_t part = std::min(size, kCapacity - size_);
+    // The buffer filled up and written; a rest as large as the buffer goes to the sink as it is,
+    // saving a copy.
+    if (size_ > 0) {
+        const std::size_t part = kCapacity - size_;
         std::memcpy(buffer_.get() + size_, data, part);
-        size_ += part;
+        size_ = kCapacity;
         data += part;
         size -= part;
+        Flush();
     }
+    if (size >= kCapacity) {
+        if (!failed_ && !sink_.Write(data, size)) {
+            failed_ = true;
+            error_ = errno;
+        }
+        return;
+    }
+    std::memcpy(buffer_.get(), data, size);
+    size_ = size;
 }
 
 } // namespace onecid

@@ -1,11 +1,14 @@
 // The contract of the onecid executable, checked through its real standard streams.
 #include "process.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -657,6 +660,137 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
     EXPECT_EQ(skipped.status, 0);
     std::remove(path.c_str());
 }
+
+// A large file on standard input is converted in chunks cut after a line end, on several
+// threads; the result must be the single-threaded one of a pipe wherever the chunks' edges fall.
+constexpr std::size_t kChunk = 1 << 20; // the program's chunk size
+constexpr std::size_t kParallelMin = 32 * kChunk; // and the smallest file converted in chunks
+
+// Lines of tokens, near misses and words in two scripts, about size bytes (cut at size), ending
+// in eol.
+std::string LogLines(std::size_t size, unsigned seed, const std::string &eol = "\n")
+{
+    const std::string pieces[]
+        = { G, GU, I, IU, "0x" + IU, "\\x" + I, "\\\\x" + I, "Я" + G, G + "é", "é " + I, "x" + I,
+              I + "0", "deadbeef", "12345", "Пользователь", "{\"#\"," + G + ",1:" + I + "}",
+              "'" + G + "'", "0x" + I.substr(1), G.substr(0, 35), "\t", "_" + I };
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size) {
+        for (unsigned n = random() % 12; n > 0; --n) {
+            text += pieces[random() % std::size(pieces)];
+            text += random() % 4 == 0 ? "" : " ";
+        }
+        text += eol;
+    }
+    text.resize(size);
+    return text;
+}
+
+// Text of exactly size bytes that ends in a blank, so that what follows starts a token.
+std::string Filler(std::size_t size, unsigned seed)
+{
+    std::string text = LogLines(size - 1, seed);
+    return text + " ";
+}
+
+std::string OneLine(std::size_t size, unsigned seed)
+{
+    std::string text = LogLines(size, seed);
+    for (char &c : text)
+        c = c == '\n' ? ' ' : c;
+    return text;
+}
+
+struct ChunkCase {
+    const char *name;
+    // Made when the case runs: megabytes in every test process would count towards the memory
+    // tests' children, which start as copies of it.
+    std::function<std::string()> input;
+    std::vector<std::string> args = { "-t" };
+};
+
+void PrintTo(const ChunkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OnecidFileInChunks : public testing::TestWithParam<ChunkCase> { };
+
+TEST_P(OnecidFileInChunks, AsFromAPipe)
+{
+    const ChunkCase &c = GetParam();
+    const std::string input = c.input();
+    const std::string path = testing::TempDir() + "onecid_chunks_" + std::to_string(getpid());
+    {
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+        std::fclose(file);
+    }
+    const ProcessResult piped = RunProcess(kExe, c.args, input);
+    const ProcessResult mapped = RunProcess(kExe, c.args, "", path.c_str());
+    std::remove(path.c_str());
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    ASSERT_NE(piped.out, input) << "nothing converted";
+    EXPECT_EQ(mapped.err, "");
+    EXPECT_EQ(mapped.status, 0);
+    ASSERT_EQ(mapped.out.size(), piped.out.size());
+    // The first difference, rather than megabytes of both.
+    const auto differ = std::mismatch(mapped.out.begin(), mapped.out.end(), piped.out.begin());
+    EXPECT_TRUE(differ.first == mapped.out.end())
+        << "differs at byte " << differ.first - mapped.out.begin() << ": "
+        << std::string(differ.first, std::min(differ.first + 80, mapped.out.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, OnecidFileInChunks,
+    testing::Values(ChunkCase { "JustTooSmall", [] { return LogLines(kParallelMin - 1, 1); } },
+        ChunkCase { "SmallestInChunks", [] { return LogLines(kParallelMin, 2); } },
+        ChunkCase { "Lines", [] { return LogLines(kParallelMin + 3 * kChunk + 12345, 3); } },
+        ChunkCase { "CrLf", [] { return LogLines(kParallelMin + kChunk, 4, "\r\n"); } },
+        ChunkCase { "NoFinalLf", [] { return LogLines(kParallelMin + 7, 5) + " 0x" + I; } },
+        // The last LF that a chunk may end at: a token on either side of it.
+        ChunkCase { "LfEndingAChunk",
+            [] {
+                return Filler(kChunk - 1 - G.size(), 6) + G + "\n" + I + " "
+                    + LogLines(kParallelMin, 7);
+            } },
+        ChunkCase { "LfJustPastAChunk",
+            [] {
+                return Filler(kChunk - G.size(), 8) + G + "\n" + I + " "
+                    + LogLines(kParallelMin, 9);
+            } },
+        ChunkCase { "CrLfAtAChunkEdge",
+            [] {
+                return Filler(kChunk - 2 - I.size(), 10) + I + "\r\n" + G + " "
+                    + LogLines(kParallelMin, 11);
+            } },
+        ChunkCase { "TokenAcrossAChunkEdge",
+            [] { return Filler(kChunk - 18, 12) + G + " " + LogLines(kParallelMin, 13); } },
+        // Word characters of two bytes beside tokens at either side of the edge.
+        ChunkCase { "WordCharactersAtAChunkEdge",
+            [] {
+                return Filler(kChunk - 3 - G.size(), 14) + G + "Я\n" + "é" + I + " " + I + "é\nЯ"
+                    + LogLines(kParallelMin, 15);
+            } },
+        ChunkCase { "LineLongerThanAChunk",
+            [] {
+                return LogLines(kChunk + kChunk / 2, 16) + "\n" + OneLine(3 * kChunk + 5, 17) + "\n"
+                    + LogLines(kParallelMin, 18);
+            } },
+        ChunkCase { "LongLinesOneAfterAnother",
+            [] {
+                return OneLine(2 * kChunk, 19) + "\n" + OneLine(kChunk + 1, 20) + "\n"
+                    + LogLines(kChunk / 3, 21) + "\n" + OneLine(kChunk, 22) + "\n"
+                    + LogLines(kParallelMin, 23);
+            } },
+        ChunkCase { "LongLastLine",
+            [] { return LogLines(kParallelMin, 24) + "\n" + OneLine(5 * kChunk / 2, 25) + I; } },
+        ChunkCase { "OneLine", [] { return OneLine(kParallelMin + kChunk / 2, 26); } },
+        ChunkCase { "OtherForm", [] { return LogLines(kParallelMin, 27); },
+            { "-t", "-o", "mssql", "--upper" } },
+        ChunkCase { "GuidsOnly", [] { return LogLines(kParallelMin, 28); }, { "-t", "-i" } }),
+    [](const testing::TestParamInfo<ChunkCase> &info) { return std::string(info.param.name); });
 
 struct MemoryCase {
     const char *name;

@@ -123,27 +123,21 @@ bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char 
     return false;
 }
 
-// Appends the text from copied to token (which at least 32 bytes follow) and returns room for an
-// identifier after it, uncommitted. Short stretches, the common case between identifiers, are
-// copied in 16-byte pieces that may run past the end: the token's bytes are there to be read, and
-// the room reserved covers the excess.
+// Appends the text from copied to token and returns room for an identifier after it,
+// uncommitted.
 char *CopyBefore(const char *copied, const char *token, Output &out)
 {
     const auto size = static_cast<std::size_t>(token - copied);
-    constexpr std::size_t kShort = 256;
-    if (size > kShort) {
-        out.Append(copied, size);
-        return out.Reserve(kMaxIdentifierSize);
+    // One reservation for the text and the identifier: the C library's copy of a short stretch
+    // is a few overlapping vector moves, no loop.
+    if (size <= Output::kCapacity - kMaxIdentifierSize) {
+        char *const o = out.Reserve(size + kMaxIdentifierSize);
+        std::memcpy(o, copied, size);
+        out.Commit(size);
+        return o + size;
     }
-    char *const o = out.Reserve(kShort + 16 + kMaxIdentifierSize);
-#if defined(__SSE2__)
-    for (std::size_t i = 0; i < size; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), detail::Load(copied + i));
-#else
-    std::memcpy(o, copied, size);
-#endif
-    out.Commit(size);
-    return o + size;
+    out.Append(copied, size);
+    return out.Reserve(kMaxIdentifierSize);
 }
 
 } // namespace
