@@ -22,17 +22,6 @@ constexpr unsigned kMaxWorkers = 8;
 // Chunks in flight beyond one per worker, so that none waits while the next is written.
 constexpr std::size_t kSpareChunks = 4;
 
-// Where a worker's converter writes: the chunk's own buffer, which keeps its room for the next.
-class StringSink final : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        target->append(data, size);
-        return true;
-    }
-    std::string *target = nullptr;
-};
-
 struct Chunk {
     std::string_view text;
     // A line longer than a chunk starts here: the writer converts it itself, a block at a time,
@@ -91,7 +80,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
     bool stop = false;
 
     const auto convert = [&] {
-        StringSink sink;
+        AppendingSink sink;
         Output chunkOut(sink);
         std::unique_lock lock(mutex);
         for (;;) {

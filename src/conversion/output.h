@@ -29,6 +29,17 @@ public:
     std::string text;
 };
 
+/// A sink that appends to a string given by its owner, which may change it between writes.
+class AppendingSink : public ByteSink {
+public:
+    bool Write(const char *data, std::size_t size) override
+    {
+        target->append(data, size);
+        return true;
+    }
+    std::string *target = nullptr;
+};
+
 /// A block buffer in front of a sink, so that lines cost no write of their own.
 class Output {
 public:

@@ -7,17 +7,6 @@
 namespace onecid {
 namespace {
 
-// Appends to the string of the current call.
-class AppendingSink : public ByteSink {
-public:
-    bool Write(const char *data, std::size_t size) override
-    {
-        target->append(data, size);
-        return true;
-    }
-    std::string *target = nullptr;
-};
-
 } // namespace
 
 struct TextScanner::State {
