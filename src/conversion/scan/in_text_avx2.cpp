@@ -119,6 +119,32 @@ inline __m256i Lanes(const std::uint64_t (&x)[4])
     return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(x[0], x[1])), pair(x[2], x[3]), 1);
 }
 
+// The digits and dashes of the 256 bytes at p, of which those from end on count as neither.
+inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &dash)
+{
+    constexpr std::ptrdiff_t kQuad = 256;
+    const char *block = p;
+    alignas(32) char tail[kQuad];
+    if (end - p < kQuad) {
+        // The last bytes: a copy padded with bytes of neither class.
+        __builtin_memset(tail, 0, sizeof tail);
+        if (end > p)
+            __builtin_memcpy(tail, p, static_cast<unsigned long>(end - p));
+        block = tail;
+    }
+    std::uint64_t hexes[4], dashes[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        std::uint64_t hexLow, dashLow, hexHigh, dashHigh;
+        Classify32(block + 64 * i, hexLow, dashLow);
+        Classify32(block + 64 * i + 32, hexHigh, dashHigh);
+        hexes[i] = hexLow | hexHigh << 32;
+        dashes[i] = dashLow | dashHigh << 32;
+    }
+    hex = Lanes(hexes);
+    dash = Lanes(dashes);
+}
+
 // The same as FindCandidatesBytewise, from masks of 256 bytes at a time.
 std::size_t FindCandidatesAvx2(
     const char *from, const char *end, const char **found, std::size_t room)
@@ -126,26 +152,18 @@ std::size_t FindCandidatesAvx2(
     constexpr std::ptrdiff_t kQuad = 256;
     QuadMasks masks;
     std::size_t count = 0;
+    if (from >= end)
+        return 0;
+    __m256i hex, dash;
+    ClassifyQuad(from, end, hex, dash);
     for (const char *p = from; p < end; p += kQuad) {
-        const char *block = p;
-        alignas(32) char tail[kQuad];
-        if (end - p < kQuad) {
-            // The last bytes: a copy padded with bytes of neither class.
-            __builtin_memset(tail, 0, sizeof tail);
-            __builtin_memcpy(tail, p, static_cast<unsigned long>(end - p));
-            block = tail;
-        }
-        std::uint64_t hex[4], dash[4];
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            std::uint64_t hexLow, dashLow, hexHigh, dashHigh;
-            Classify32(block + 64 * i, hexLow, dashLow);
-            Classify32(block + 64 * i + 32, hexHigh, dashHigh);
-            hex[i] = hexLow | hexHigh << 32;
-            dash[i] = dashLow | dashHigh << 32;
-        }
+        // The next bytes are classified before this block's masks are worked out, so that the
+        // processor overlaps the two.
+        const __m256i hexNow = hex, dashNow = dash;
+        if (end - p > kQuad)
+            ClassifyQuad(p + kQuad, end, hex, dash);
         __m256i internalLanes, guidLanes;
-        masks.Step(Lanes(hex), Lanes(dash), internalLanes, guidLanes);
+        masks.Step(hexNow, dashNow, internalLanes, guidLanes);
         alignas(32) std::uint64_t internal[4], guid[4];
         _mm256_store_si256(reinterpret_cast<__m256i *>(internal), internalLanes);
         _mm256_store_si256(reinterpret_cast<__m256i *>(guid), guidLanes);
