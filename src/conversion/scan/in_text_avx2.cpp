@@ -13,17 +13,16 @@ namespace {
 
 // The hexadecimal digits and dashes among the 32 bytes at p. Adding a bias moves each accepted
 // range of a digit to the bottom of the signed byte range, so one signed compare tests it.
-inline void Classify32(const char *p, std::uint64_t &hex, std::uint64_t &dash)
+// 0xFF in the lanes of x that hold a hexadecimal digit. Adding a bias moves each accepted range
+// of a digit to the bottom of the signed byte range, so one signed compare tests it.
+inline __m256i HexLanes32(__m256i x)
 {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     const __m256i digit
         = _mm256_cmpgt_epi8(_mm256_set1_epi8(-118), _mm256_add_epi8(x, _mm256_set1_epi8(0x50)));
     const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
     const __m256i letter
         = _mm256_cmpgt_epi8(_mm256_set1_epi8(-122), _mm256_add_epi8(lower, _mm256_set1_epi8(0x1F)));
-    hex = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, letter)));
-    dash = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
+    return _mm256_or_si256(digit, letter);
 }
 
 // The masks of four blocks of 64 bytes in a row, one in each 64-bit lane, the first block in
@@ -132,17 +131,17 @@ inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &
             __builtin_memcpy(tail, p, static_cast<unsigned long>(end - p));
         block = tail;
     }
-    std::uint64_t hexes[4], dashes[4];
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-        std::uint64_t hexLow, dashLow, hexHigh, dashHigh;
-        Classify32(block + 64 * i, hexLow, dashLow);
-        Classify32(block + 64 * i + 32, hexHigh, dashHigh);
-        hexes[i] = hexLow | hexHigh << 32;
-        dashes[i] = dashLow | dashHigh << 32;
+    // Through memory: the loads wait for the stores, but the finder classifies a step ahead.
+    alignas(32) std::uint32_t hexes[8], dashes[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32 * i));
+        hexes[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(HexLanes32(x)));
+        dashes[i] = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
     }
-    hex = Lanes(hexes);
-    dash = Lanes(dashes);
+    hex = _mm256_load_si256(reinterpret_cast<const __m256i *>(hexes));
+    dash = _mm256_load_si256(reinterpret_cast<const __m256i *>(dashes));
 }
 
 // The same as FindCandidatesBytewise, from masks of 256 bytes at a time.
