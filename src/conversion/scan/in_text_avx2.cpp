@@ -107,17 +107,6 @@ private:
     __m256i dash_ = _mm256_setzero_si256();
 };
 
-// The four masks in the lanes of a vector, moved there register to register: from memory the
-// vector's load would wait for the four stores.
-inline __m256i Lanes(const std::uint64_t (&x)[4])
-{
-    const auto pair = [](std::uint64_t low, std::uint64_t high) {
-        return _mm_insert_epi64(
-            _mm_cvtsi64_si128(static_cast<long long>(low)), static_cast<long long>(high), 1);
-    };
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(x[0], x[1])), pair(x[2], x[3]), 1);
-}
-
 // The digits and dashes of the 256 bytes at p, of which those from end on count as neither.
 inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &dash)
 {
