@@ -1,6 +1,6 @@
 // Built with AVX2 enabled and called only after a CPU check, so nothing here may be shared with
 // the other files: no inline functions from our headers (the linker could pick this copy), only
-// the block loop instantiated with this file's own Avx2Ops.
+// what in_text_scan.h holds in an unnamed namespace and this file's own finder.
 #include "in_text.h"
 
 #if defined(__AVX2__)
@@ -11,8 +11,6 @@
 namespace onecid {
 namespace {
 
-// The hexadecimal digits and dashes among the 32 bytes at p. Adding a bias moves each accepted
-// range of a digit to the bottom of the signed byte range, so one signed compare tests it.
 // 0xFF in the lanes of x that hold a hexadecimal digit. Adding a bias moves each accepted range
 // of a digit to the bottom of the signed byte range, so one signed compare tests it.
 inline __m256i HexLanes32(__m256i x)
