@@ -206,7 +206,8 @@ TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
                     const char *end = text.data() + text.size() - cut;
                     const std::vector<std::ptrdiff_t> expected
                         = Candidates(PortableHexRunFinder(), from, end, 1000);
-                    for (const std::size_t room : { 1, 2, 1000 })
+                    // 13 and 64: room that runs out within a step of the 256-byte finder.
+                    for (const std::size_t room : { 1, 2, 13, 64, 1000 })
                         ASSERT_EQ(Candidates(finder.find, from, end, room), expected)
                             << finder.name << ", round " << round << ", from " << offset
                             << ", end cut by " << cut << ", room " << room;

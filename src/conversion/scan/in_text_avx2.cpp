@@ -1,6 +1,6 @@
 // Built with AVX2 enabled and called only after a CPU check, so nothing here may be shared with
 // the other files: no inline functions from our headers (the linker could pick this copy), only
-// the block loop instantiated with this file's own Avx2Ops.
+// what in_text_scan.h holds in an unnamed namespace and this file's own finder.
 #include "in_text.h"
 
 #if defined(__AVX2__)
@@ -11,36 +11,171 @@
 namespace onecid {
 namespace {
 
-// The hexadecimal digits and dashes among the 32 bytes at p. Adding a bias moves each accepted
-// range of a digit to the bottom of the signed byte range, so one signed compare tests it.
-inline void Classify32(const char *p, std::uint64_t &hex, std::uint64_t &dash)
+// 0xFF in the lanes of x that hold a hexadecimal digit. Adding a bias moves each accepted range
+// of a digit to the bottom of the signed byte range, so one signed compare tests it.
+inline __m256i HexLanes32(__m256i x)
 {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     const __m256i digit
         = _mm256_cmpgt_epi8(_mm256_set1_epi8(-118), _mm256_add_epi8(x, _mm256_set1_epi8(0x50)));
     const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
     const __m256i letter
         = _mm256_cmpgt_epi8(_mm256_set1_epi8(-122), _mm256_add_epi8(lower, _mm256_set1_epi8(0x1F)));
-    hex = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, letter)));
-    dash = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
+    return _mm256_or_si256(digit, letter);
 }
 
-struct Avx2Ops {
-    static Masks Classify(const char *p)
+// The masks of four blocks of 64 bytes in a row, one in each 64-bit lane, the first block in
+// the lowest. The same shifts and ands as BlockMasks, on four blocks at once: each lane looks
+// back into the lane below, the lowest into the highest of the four blocks before. What a lane
+// needs from the block before lies within 36 bytes of its end, so the masks of that block are
+// worked out from its own digits and dashes alone, beside the lane's: the two chains of shifts
+// run side by side, and only the digits and dashes are carried.
+class QuadMasks {
+public:
+    // Takes the next four blocks' digits and dashes; returns, for each block, the bits where a
+    // candidate ends: in internal for 32 digits, in guid for the GUID pattern.
+    void Step(__m256i hex, __m256i dash, __m256i &internal, __m256i &guid)
     {
-        std::uint64_t hexLow, dashLow, hexHigh, dashHigh;
-        Classify32(p, hexLow, dashLow);
-        Classify32(p + 32, hexHigh, dashHigh);
-        return { hexLow | hexHigh << 32, dashLow | dashHigh << 32 };
+        const Runs before = RunsOf(Before(hex, hex_), Before(dash, dash_), nullptr);
+        const Runs now = RunsOf(hex, dash, &before);
+        // Starting a run: no digit just before.
+        internal = _mm256_andnot_si256(Back<layout::kInternalSize>(hex, before.hex), now.r32);
+        guid = _mm256_andnot_si256(Back<layout::kGuidSize>(hex, before.hex),
+            _mm256_and_si256(_mm256_and_si256(now.r12, Back<kLastGroup>(now.unit4, before.unit4)),
+                Back<kFirstDigits>(now.r4, before.r4)));
     }
+
+private:
+    static_assert(layout::kGroupSize[0] == 8 && layout::kGroupSize[1] == 4
+            && layout::kGroupSize[2] == 4 && layout::kGroupSize[3] == 4
+            && layout::kGroupSize[4] == 12,
+        "the masks cover a group of 8, three of 4 and one of 12 digits");
+    static_assert(layout::kGuidSize < 64, "shifts look back at most one block");
+    // Bytes of "4 digits and a dash"; the last dash lies kLastGroup bytes before the GUID's last
+    // byte, and its first 4 digits end kFirstDigits bytes before it.
+    static constexpr int kUnit = static_cast<int>(layout::kGroupSize[1]) + 1;
+    static constexpr int kLastGroup
+        = static_cast<int>(layout::kGuidSize - 1 - layout::DashBefore(5));
+    static constexpr int kFirstDigits = static_cast<int>(layout::kGuidSize) - 4;
+    static_assert(
+        layout::DashBefore(2) == 8 && layout::DashBefore(5) - layout::DashBefore(2) == 3 * kUnit);
+
+    // Masks of runs, set where the run ends: r4 at i when bytes i-3 to i are digits. The GUID is
+    // 4 digits, four times "4 digits and a dash" (kUnit bytes apart), and its last group: unit
+    // marks such a dash, unit4 the last of four in a row.
+    struct Runs {
+        __m256i hex, r2, r4, r8, r12, r16, r32, unit, unit2, unit4;
+    };
+    // With before null, the bytes before each lane count as neither digit nor dash.
+    static Runs RunsOf(__m256i hex, __m256i dash, const Runs *before)
+    {
+        const auto back = [before]<int K>(__m256i x, __m256i Runs::*mask) {
+            return before != nullptr ? Back<K>(x, before->*mask) : _mm256_slli_epi64(x, K);
+        };
+        Runs r;
+        r.hex = hex;
+        r.r2 = _mm256_and_si256(hex, back.operator()<1>(hex, &Runs::hex));
+        r.r4 = _mm256_and_si256(r.r2, back.operator()<2>(r.r2, &Runs::r2));
+        r.r8 = _mm256_and_si256(r.r4, back.operator()<4>(r.r4, &Runs::r4));
+        r.r12 = _mm256_and_si256(r.r8, back.operator()<8>(r.r4, &Runs::r4));
+        r.r16 = _mm256_and_si256(r.r8, back.operator()<8>(r.r8, &Runs::r8));
+        r.r32 = _mm256_and_si256(r.r16, back.operator()<16>(r.r16, &Runs::r16));
+        r.unit = _mm256_and_si256(dash, back.operator()<1>(r.r4, &Runs::r4));
+        r.unit2 = _mm256_and_si256(r.unit, back.operator()<kUnit>(r.unit, &Runs::unit));
+        r.unit4 = _mm256_and_si256(r.unit2, back.operator()<2 * kUnit>(r.unit2, &Runs::unit2));
+        return r;
+    }
+
+    // Each lane's mask of the block before it: the lanes rotated up by one, the lowest from the
+    // rotation of the four blocks before (whose lowest lane holds their last block), kept in
+    // carried.
+    static __m256i Before(__m256i x, __m256i &carried)
+    {
+        const __m256i rotated = _mm256_permute4x64_epi64(x, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256i before = _mm256_blend_epi32(rotated, carried, 0x03);
+        carried = rotated;
+        return before;
+    }
+    // x looked at K bytes back (0 < K < 64), with before each lane's mask of the block before.
+    template <int K> static __m256i Back(__m256i x, __m256i before)
+    {
+        return _mm256_or_si256(_mm256_slli_epi64(x, K), _mm256_srli_epi64(before, 64 - K));
+    }
+
+    __m256i hex_ = _mm256_setzero_si256();
+    __m256i dash_ = _mm256_setzero_si256();
 };
+
+// The digits and dashes of the 256 bytes at p, of which those from end on count as neither.
+inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &dash)
+{
+    constexpr std::ptrdiff_t kQuad = 256;
+    const char *block = p;
+    alignas(32) char tail[kQuad];
+    if (end - p < kQuad) {
+        // The last bytes: a copy padded with bytes of neither class.
+        __builtin_memset(tail, 0, sizeof tail);
+        if (end > p)
+            __builtin_memcpy(tail, p, static_cast<unsigned long>(end - p));
+        block = tail;
+    }
+    // Through memory: the loads wait for the stores, but the finder classifies a step ahead.
+    alignas(32) std::uint32_t hexes[8], dashes[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32 * i));
+        hexes[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(HexLanes32(x)));
+        dashes[i] = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
+    }
+    hex = _mm256_load_si256(reinterpret_cast<const __m256i *>(hexes));
+    dash = _mm256_load_si256(reinterpret_cast<const __m256i *>(dashes));
+}
+
+// The same as FindCandidatesBytewise, from masks of 256 bytes at a time.
+std::size_t FindCandidatesAvx2(
+    const char *from, const char *end, const char **found, std::size_t room)
+{
+    constexpr std::ptrdiff_t kQuad = 256;
+    QuadMasks masks;
+    std::size_t count = 0;
+    if (from >= end)
+        return 0;
+    __m256i hex, dash;
+    ClassifyQuad(from, end, hex, dash);
+    for (const char *p = from; p < end; p += kQuad) {
+        // The next bytes are classified before this block's masks are worked out, so that the
+        // processor overlaps the two.
+        const __m256i hexNow = hex, dashNow = dash;
+        if (end - p > kQuad)
+            ClassifyQuad(p + kQuad, end, hex, dash);
+        __m256i internalLanes, guidLanes;
+        masks.Step(hexNow, dashNow, internalLanes, guidLanes);
+        alignas(32) std::uint64_t internal[4], guid[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(internal), internalLanes);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(guid), guidLanes);
+        if (count + 4 * kMostPerBlock <= room) {
+            for (int i = 0; i < 4; ++i)
+                TakeCandidatesUnchecked(reinterpret_cast<std::uintptr_t>(p) + 64 * i, internal[i],
+                    guid[i], found, count);
+            if (count == room)
+                break;
+            continue;
+        }
+        // Near the end of room: a block at a time, stopping once it is full. A block with a
+        // candidate lies within the text.
+        for (int i = 0; i < 4; ++i)
+            if ((internal[i] | guid[i]) != 0
+                && !TakeCandidates(p + 64 * i, internal[i], guid[i], found, count, room))
+                return count;
+    }
+    return count;
+}
 
 } // namespace
 
 HexRunFinder Avx2HexRunFinder()
 {
-    return FindCandidates<Avx2Ops>;
+    return FindCandidatesAvx2;
 }
 
 } // namespace onecid
