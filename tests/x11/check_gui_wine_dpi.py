@@ -9,8 +9,8 @@ Usage: check_gui_wine_dpi.py ONECID_GUI_EXE PROBE_SOURCE MINGW_CXX MAKE_IMAGES_P
 The Wine prefix comes from the environment (WINEPREFIX...): a prefix of this test's own, as it
 sets the display's dpi there (HKCU\\Control Panel\\Desktop\\LogPixels) for every program.
 """
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
@@ -51,12 +51,10 @@ def set_dpi(dpi):
 
 def arrow_sizes(make_images):
     """scale: (width, height) of the opaque part of the up arrow drawn at that scale."""
-    spec = importlib.util.spec_from_file_location('make_images', make_images)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    arrow_up = runpy.run_path(make_images)['arrow_up']
     sizes = {}
     for scale in DPIS.values():
-        rows = module.arrow_up(size=(22 * scale + 50) // 100, margin=(2 * scale + 50) // 100)
+        rows = arrow_up(size=(22 * scale + 50) // 100, margin=(2 * scale + 50) // 100)
         opaque = [(x, y) for y, row in enumerate(rows) for x, px in enumerate(row) if px]
         xs, ys = [x for x, _ in opaque], [y for _, y in opaque]
         sizes[scale] = (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
