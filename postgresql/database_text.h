@@ -8,14 +8,9 @@
 /// valid text of the database. Call only inside the server: the encoding is the database's.
 namespace onecid::postgresql {
 
-/// The most bytes a positional result takes: 32 characters of up to four bytes, and four "-".
-inline constexpr std::size_t kMaxPositionalSize = 32 * 4 + 4;
-
-/// Reorders the characters of "g1-g2-g3-g4-g5" (8-4-4-4-12) into "g4g5g3g2g1"; any text.
-std::size_t GuidToInternal(std::string_view guid, char *out);
-
-/// Reorders the characters of "q1q2q3q4q5" (4-12-4-4-8) into "q5-q4-q3-q1-q2"; any text.
-std::size_t InternalToGuid(std::string_view internal, char *out);
+/// The bytes of the character that starts text (not empty) in the database's encoding, for the
+/// core's positional conversion; a character cut short by the end of the text ends there.
+std::size_t DatabaseCharacterSize(std::string_view text);
 
 /// Whether the database's encoding is UTF-8, where errors show text as onecid's reports do.
 bool DatabaseIsUtf8();

@@ -11,6 +11,7 @@ extern "C" {
 // clang-format on
 
 #include "database_text.h"
+#include "onecid/conversion.h"
 #include "onecid/identifier.h"
 #include "onecid/text.h"
 
@@ -113,18 +114,18 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
 PG_FUNCTION_INFO_V1(onecid_guid_to_internal);
 Datum onecid_guid_to_internal(PG_FUNCTION_ARGS)
 {
-    char out[onecid::postgresql::kMaxPositionalSize];
-    const std::size_t size
-        = onecid::postgresql::GuidToInternal(TextView(PG_GETARG_TEXT_PP(0)), out);
+    char out[onecid::kMaxResultSize];
+    const std::size_t size = onecid::GuidToInternalId(
+        TextView(PG_GETARG_TEXT_PP(0)), out, onecid::postgresql::DatabaseCharacterSize);
     PG_RETURN_TEXT_P(NewText(out, size));
 }
 
 PG_FUNCTION_INFO_V1(onecid_internal_to_guid);
 Datum onecid_internal_to_guid(PG_FUNCTION_ARGS)
 {
-    char out[onecid::postgresql::kMaxPositionalSize];
-    const std::size_t size
-        = onecid::postgresql::InternalToGuid(TextView(PG_GETARG_TEXT_PP(0)), out);
+    char out[onecid::kMaxResultSize];
+    const std::size_t size = onecid::InternalIdToGuid(
+        TextView(PG_GETARG_TEXT_PP(0)), out, onecid::postgresql::DatabaseCharacterSize);
     PG_RETURN_TEXT_P(NewText(out, size));
 }
 

@@ -27,17 +27,18 @@ template <std::size_t layout::Group::*Offset> constexpr std::array<Piece, 5> Pie
 constexpr std::array<Piece, 5> guidPieces = PiecesAt<&layout::Group::guidOffset>();
 constexpr std::array<Piece, 5> internalPieces = PiecesAt<&layout::Group::internalOffset>();
 
-// Byte offsets of the first characters of a text; only the first `Count` characters are ever cut.
+// Byte offsets of the first characters of a text, as size counts the bytes of a character; only
+// the first `Count` characters are ever cut.
 template <std::size_t Count> class CharacterOffsets {
 public:
-    explicit CharacterOffsets(std::string_view text)
+    template <class Size> CharacterOffsets(std::string_view text, Size size)
     {
         const std::size_t prefix = std::min(text.size(), Count);
         const bool ascii
             = std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix),
                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) {
-            // Characters are bytes: positions need no table.
+            // Characters are bytes, in UTF-8 and in every encoding counted here: no table.
             chars_ = prefix;
             return;
         }
@@ -45,7 +46,7 @@ public:
         std::size_t at = 0;
         for (chars_ = 0; chars_ < Count && at < text.size(); ++chars_) {
             offsets_[chars_] = at;
-            at += std::max<std::size_t>(1, Utf8SequenceLength(text.substr(at)));
+            at += size(text.substr(at));
         }
         offsets_[chars_] = at;
     }
@@ -69,14 +70,41 @@ private:
     bool decoded_ = false;
 };
 
-template <std::size_t Count, std::size_t N>
-std::array<std::string_view, N> cutPieces(std::string_view text, const std::array<Piece, N> &where)
+template <std::size_t Count, std::size_t N, class Size>
+std::array<std::string_view, N> cutPieces(
+    std::string_view text, const std::array<Piece, N> &where, Size size)
 {
-    const CharacterOffsets<Count> offsets(text);
+    const CharacterOffsets<Count> offsets(text, size);
     std::array<std::string_view, N> pieces;
     std::transform(where.begin(), where.end(), pieces.begin(),
         [&](Piece piece) { return offsets.cut(text, piece); });
     return pieces;
+}
+
+// A UTF-8 character, or a byte that starts none (a lambda, so that the cut inlines it).
+constexpr auto kUtf8CharacterSize
+    = [](std::string_view text) { return std::max<std::size_t>(1, Utf8SequenceLength(text)); };
+
+template <class Size> std::size_t ToInternal(std::string_view guid, char *out, Size size)
+{
+    const auto groups = cutPieces<layout::kGuidSize>(guid, guidPieces, size);
+    char *o = out;
+    for (const std::size_t number : layout::kInternalOrder)
+        o = std::copy(groups[number - 1].begin(), groups[number - 1].end(), o);
+    return static_cast<std::size_t>(o - out);
+}
+
+template <class Size> std::size_t ToGuid(std::string_view internalId, char *out, Size size)
+{
+    const auto groups = cutPieces<layout::kInternalSize>(internalId, internalPieces, size);
+    char *o = out;
+    // The separators are written even between empty pieces.
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0)
+            *o++ = '-';
+        o = std::copy(groups[i].begin(), groups[i].end(), o);
+    }
+    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace
@@ -109,24 +137,22 @@ std::size_t Utf8SequenceLength(std::string_view s)
 
 std::size_t GuidToInternalId(std::string_view guid, char *out)
 {
-    const auto groups = cutPieces<layout::kGuidSize>(guid, guidPieces);
-    char *o = out;
-    for (const std::size_t number : layout::kInternalOrder)
-        o = std::copy(groups[number - 1].begin(), groups[number - 1].end(), o);
-    return static_cast<std::size_t>(o - out);
+    return ToInternal(guid, out, kUtf8CharacterSize);
 }
 
 std::size_t InternalIdToGuid(std::string_view internalId, char *out)
 {
-    const auto groups = cutPieces<layout::kInternalSize>(internalId, internalPieces);
-    char *o = out;
-    // The separators are written even between empty pieces.
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0)
-            *o++ = '-';
-        o = std::copy(groups[i].begin(), groups[i].end(), o);
-    }
-    return static_cast<std::size_t>(o - out);
+    return ToGuid(internalId, out, kUtf8CharacterSize);
+}
+
+std::size_t GuidToInternalId(std::string_view guid, char *out, CharacterSize characterSize)
+{
+    return ToInternal(guid, out, characterSize);
+}
+
+std::size_t InternalIdToGuid(std::string_view internalId, char *out, CharacterSize characterSize)
+{
+    return ToGuid(internalId, out, characterSize);
 }
 
 std::string GuidToInternalId(std::string_view guid)

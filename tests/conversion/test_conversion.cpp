@@ -143,6 +143,27 @@ TEST(Conversion, LongestResultFillsTheBufferExactly)
     EXPECT_EQ(onecid::GuidToInternalId(faces, buffer.data()), 32u * 4);
 }
 
+// An encoding of two bytes for every non-ASCII character (as EUC-KR or GBK), however the bytes
+// would read as UTF-8; a lead byte at the end of the text is cut short there.
+std::size_t TwoByteCharacterSize(std::string_view text)
+{
+    return static_cast<unsigned char>(text[0]) < 0x80 ? 1 : std::min<std::size_t>(2, text.size());
+}
+
+TEST(Conversion, CountsCharactersAsTheGivenEncodingDoes)
+{
+    // "\xE2\x82" is one character here, not a truncated UTF-8 sequence of two bytes.
+    const std::string guid = "a837003\xE2\x82-4881-94cd-11d9-f4f79f2cc0e\xB0";
+    char out[onecid::kMaxResultSize];
+    EXPECT_EQ(std::string(out, onecid::GuidToInternalId(guid, out, TwoByteCharacterSize)),
+        "11d9f4f79f2cc0e\xB0"
+        "94cd4881a837003\xE2\x82");
+    const std::string internal = "\xB0\x81"
+                                 "1d9";
+    EXPECT_EQ(std::string(out, onecid::InternalIdToGuid(internal, out, TwoByteCharacterSize)),
+        "---" + internal + "-");
+}
+
 TEST(Conversion, VeryLongInputUsesOnlyItsStart)
 {
     const std::string tail(10'000'000, 'z');

@@ -27,6 +27,16 @@ std::size_t GuidToInternalId(std::string_view guid, char *out);
 /// InternalIdToGuid into out, which has room for kMaxResultSize bytes; returns the bytes written.
 std::size_t InternalIdToGuid(std::string_view internalId, char *out);
 
+/// The bytes the character that starts text (never empty) takes: at least 1, at most text.size();
+/// an ASCII byte is one character (text of ASCII alone is cut without asking).
+using CharacterSize = std::size_t (*)(std::string_view text);
+
+/// GuidToInternalId with characters counted by characterSize (a database's own encoding, say).
+std::size_t GuidToInternalId(std::string_view guid, char *out, CharacterSize characterSize);
+
+/// InternalIdToGuid with characters counted by characterSize.
+std::size_t InternalIdToGuid(std::string_view internalId, char *out, CharacterSize characterSize);
+
 /// Length in bytes of the well-formed UTF-8 sequence that starts text, or 0 if none starts there
 /// (no overlong forms, no surrogates, nothing above U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
