@@ -179,8 +179,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
     for (std::thread &thread : threads)
         thread.join();
     if (shrank || (status == kExitConverted && in.WholeShrank())) {
-        out.Flush();
-        reporter.Stream().Append("onecid: read error: the input file shrank while being read\n");
+        reporter.ReadError(out, kShrank);
         return kExitFailure;
     }
     return status;

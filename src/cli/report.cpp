@@ -33,4 +33,12 @@ void Reporter::Write(const char *head, int size, std::string_view input)
     err_.Commit(shown + 1);
 }
 
+void Reporter::ReadError(Output &out, std::string_view what)
+{
+    out.Flush();
+    err_.Append("onecid: read error: ");
+    err_.Append(what);
+    err_.Put('\n');
+}
+
 } // namespace onecid::cli

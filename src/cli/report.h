@@ -21,6 +21,8 @@ public:
     /// The same for the line of an argument that holds several: "argument N line M".
     void Report(const char *unit, std::uint64_t number, std::uint64_t line, const char *what,
         std::string_view input);
+    /// Writes out what out holds, then "onecid: read error: WHAT" on standard error.
+    void ReadError(Output &out, std::string_view what);
     bool Reported() const { return reported_; }
     Output &Stream() { return err_; }
 

@@ -33,12 +33,10 @@ void AppendLength(std::uint64_t length, Output &out)
 
 int Fail(const char *what, std::uint64_t value, Output &out, Reporter &reporter)
 {
-    out.Flush();
     char message[256];
     const int size = std::snprintf(message, sizeof message,
-        "onecid: read error: %s (value %llu of the RowBinary input)\n", what,
-        static_cast<unsigned long long>(value));
-    reporter.Stream().Append(message, static_cast<std::size_t>(size));
+        "%s (value %llu of the RowBinary input)", what, static_cast<unsigned long long>(value));
+    reporter.ReadError(out, { message, static_cast<std::size_t>(size) });
     return kExitFailure;
 }
 
@@ -60,12 +58,7 @@ int ConvertRowBinary(
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            out.Flush();
-            char message[256];
-            const int size = std::snprintf(
-                message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
-            reporter.Stream().Append(message, static_cast<std::size_t>(size));
+            reporter.ReadError(out, std::strerror(errno));
             return kExitFailure;
         }
         if (got == 0)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace onecid::cli {
@@ -71,12 +70,7 @@ long StreamConverter::ReadAfter(
         }
         if (errno == EINTR)
             continue;
-        const int error = errno;
-        out.Flush();
-        char message[256];
-        const int length = std::snprintf(
-            message, sizeof message, "onecid: read error: %s\n", std::strerror(error));
-        reporter.Stream().Append(message, static_cast<std::size_t>(length));
+        reporter.ReadError(out, std::strerror(errno));
         return -1;
     }
 }
@@ -115,9 +109,7 @@ int StreamConverter::ConvertText(
             in.WholeUsed(std::min(at + kBlock, whole.size()));
         }
         if (in.WholeShrank()) {
-            out.Flush();
-            reporter.Stream().Append(
-                "onecid: read error: the input file shrank while being read\n");
+            reporter.ReadError(out, kShrank);
             return kExitFailure;
         }
         text.Finish(out);
