@@ -72,6 +72,11 @@ class Probe:
             raise RuntimeError(f'{len(found)} converter windows')
         return found[0]
 
+    def active_window(self, session):
+        """The window once Wine has made it active, which it does a moment after showing it."""
+        return wait_until(lambda: (w := self.window(session))['active'] and w, STEP_TIMEOUT,
+                          'the window active')
+
 
 class Pixels:
     """A screenshot of a window's client area as rows of (r, g, b)."""
@@ -214,7 +219,7 @@ def check_keyboard(window, probe):
 
     # Keys go to the active window, which Wine makes the Windows one a moment after the X one.
     window.session.activate(window.id)
-    wait_until(lambda: probe.window(window.session)['active'], STEP_TIMEOUT, 'the window active')
+    probe.active_window(window.session)
     check('focus when the window is active again', focus_becomes(EDT_GUIDX_INDEX), EDT_GUIDX_INDEX)
     order = []
     for index in (3, 4, 5, EDT_GUIDX_INDEX):
@@ -334,8 +339,7 @@ def accessible_names(session, exe, probe, home, cwd):
               extra_env={**wine_env(), 'WINEDEBUG': '-all,fixme+oleacc'})
     try:
         window = WineWindow(session, app)
-        controls = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
-                              'the window active')['controls']
+        controls = probe.active_window(session)['controls']
         session.activate(window.id)
         session.key('alt+F4')
         status, errors = app.wait()
@@ -363,8 +367,7 @@ def one_copy(session, exe, probe, home, cwd):
     try:
         window = WineWindow(session, app)
         # Shown is not yet active: Wine gives the window its focus and paints it a moment later.
-        probed = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
-                            'the window active')
+        probed = probe.active_window(session)
         check_frame(session, window, probed)
         check_controls(probed)
         check_pixels(session, window, probed)

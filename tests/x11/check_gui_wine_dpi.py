@@ -141,8 +141,7 @@ def at_dpi(session, exe, probe, home, cwd, dpi, arrows):
     app = start(session, exe, home, cwd)
     try:
         window = WineWindow(session, app)
-        probed = wait_until(lambda: (w := probe.window(session))['active'] and w, STEP_TIMEOUT,
-                            'the window active')
+        probed = probe.active_window(session)
         check_layout(name, probed, dpi)
         place = scaled_rect(PLACE, dpi)
         check(f'{name}: frame position', near(probed['frame'][:2], place), place)
