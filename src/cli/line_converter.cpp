@@ -15,16 +15,14 @@ namespace onecid::cli {
 namespace {
 
 constexpr const char *kNotRecognised = "not a recognised identifier";
-constexpr const char *kNotGuid = "not a GUID";
-constexpr const char *kNotInternal = "not an internal identifier";
 
 const char *NotOfForm(InputForm form)
 {
     switch (form) {
     case InputForm::Guid:
-        return kNotGuid;
+        return "not a GUID";
     case InputForm::Internal:
-        return kNotInternal;
+        return "not an internal identifier";
     case InputForm::MsSql:
         return "not a 0x... literal";
     case InputForm::Pg:
@@ -117,19 +115,15 @@ const char *LineConverter::ConvertById(std::string_view input, Output &out) cons
 {
     std::optional<Identifier> id;
     std::array<char, kInternalSize> buffer;
-    if (options_.direction == Direction::From) {
-        id = ReadForm(input, options_.from, buffer);
+    if (options_.direction == Direction::From || options_.strict) {
+        // --strict is --from the form its direction reads.
+        const InputForm form = options_.direction == Direction::From ? options_.from
+            : options_.direction == Direction::ToInternal            ? InputForm::Guid
+                                                                     : InputForm::Internal;
+        id = ReadForm(input, form, buffer);
         if (!id) {
             out.Append(input);
-            return NotOfForm(options_.from);
-        }
-    } else if (options_.strict) {
-        const bool guid = options_.direction == Direction::ToInternal;
-        if (guid ? IsBareGuid(input) : IsBareInternal(input))
-            id = Identifier { guid ? Form::Guid : Form::Internal, input };
-        else {
-            out.Append(input);
-            return guid ? kNotGuid : kNotInternal;
+            return NotOfForm(form);
         }
     } else {
         id = Recognise(input);
