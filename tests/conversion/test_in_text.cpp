@@ -217,6 +217,28 @@ TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
     }
 }
 
+TEST(Finders, ReportTheCandidatesThatEndTheText)
+{
+    // A candidate that ends the text, or ends it but for a few bytes, with the text's end at
+    // every distance from the end of a step of the vector loops.
+    for (const std::string &id : { G, I }) {
+        for (std::size_t lead = 0; lead < 600; ++lead) {
+            for (std::size_t trail = 0; trail <= 5; ++trail) {
+                std::string text = std::string(lead, 'q') + id + std::string(trail, ' ');
+                if (lead > 0)
+                    text[lead - 1] = ' ';
+                const char *const end = text.data() + text.size();
+                const std::vector<std::ptrdiff_t> expected { static_cast<std::ptrdiff_t>(lead) };
+                for (const Finder &finder : Finders())
+                    for (const std::size_t room : { 1, 64 })
+                        ASSERT_EQ(Candidates(finder.find, text.data(), end, room), expected)
+                            << finder.name << ", " << id.size() << " bytes after " << lead
+                            << " and before " << trail << ", room " << room;
+            }
+        }
+    }
+}
+
 TEST(Finders, FindIdentifiersAtEveryOffset)
 {
     // Each shape after each length of lead-in, so that it meets every block and piece boundary.

@@ -31,17 +31,23 @@ inline __m256i HexLanes32(__m256i x)
 // run side by side, and only the digits and dashes are carried.
 class QuadMasks {
 public:
-    // Takes the next four blocks' digits and dashes; returns, for each block, the bits where a
-    // candidate ends: in internal for 32 digits, in guid for the GUID pattern.
-    void Step(__m256i hex, __m256i dash, __m256i &internal, __m256i &guid)
+    // Bits kLate bytes after where 32 digits end and where the GUID pattern ends: both lie
+    // kMark bytes after the candidate's start, so one mask holds them in order.
+    static constexpr int kLate = static_cast<int>(layout::kGuidSize - layout::kInternalSize);
+    static constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
+
+    // Takes the next four blocks' digits and dashes; returns, for each block, the bits that lie
+    // kMark bytes after a candidate's start.
+    __m256i Step(__m256i hex, __m256i dash)
     {
         const Runs before = RunsOf(Before(hex, hex_), Before(dash, dash_), nullptr);
         const Runs now = RunsOf(hex, dash, &before);
-        // Starting a run: no digit just before.
-        internal = _mm256_andnot_si256(Back<layout::kInternalSize>(hex, before.hex), now.r32);
-        guid = _mm256_andnot_si256(Back<layout::kGuidSize>(hex, before.hex),
-            _mm256_and_si256(_mm256_and_si256(now.r12, Back<kLastGroup>(now.unit4, before.unit4)),
-                Back<kFirstDigits>(now.r4, before.r4)));
+        const __m256i guid = _mm256_and_si256(
+            _mm256_and_si256(now.r12, Back<kLastGroup>(now.unit4, before.unit4)),
+            Back<kFirstDigits>(now.r4, before.r4));
+        // Starting a run: no digit just before, kGuidSize bytes before the mark for both.
+        return _mm256_andnot_si256(Back<layout::kGuidSize>(hex, before.hex),
+            _mm256_or_si256(guid, Back<kLate>(now.r32, before.r32)));
     }
 
 private:
@@ -131,42 +137,68 @@ inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &
     dash = _mm256_load_si256(reinterpret_cast<const __m256i *>(dashes));
 }
 
+// Appends to found the starts of the candidates whose marks are the bits of marks, for the
+// block whose first byte is at p, where found has room for kMostPerBlock more. The first is
+// written whether it exists or not (a later one overwrites what lies past count), so a block
+// costs the same whether it holds one or none, with no branch to mispredict; a second in the
+// same block is rare.
+inline void TakeMarks(std::uintptr_t p, std::uint64_t marks, const char **found, std::size_t &count)
+{
+    const auto start = [p](std::uint64_t bits) {
+        // No bit: an address never read (the top bit stands in, with no branch), from integers
+        // so that no pointer leaves the text.
+        return reinterpret_cast<const char *>(
+            p + static_cast<unsigned>(__builtin_ctzll(bits | std::uint64_t { 1 } << 63))
+            - QuadMasks::kMark);
+    };
+    found[count] = start(marks);
+    count += static_cast<std::size_t>(marks != 0);
+    for (marks &= marks - 1; marks != 0; marks &= marks - 1)
+        [[unlikely]] found[count++] = start(marks);
+}
+
 // The same as FindCandidatesBytewise, from masks of 256 bytes at a time.
 std::size_t FindCandidatesAvx2(
     const char *from, const char *end, const char **found, std::size_t room)
 {
-    constexpr std::ptrdiff_t kQuad = 256;
-    QuadMasks masks;
-    std::size_t count = 0;
+    constexpr std::size_t kQuad = 256;
+    constexpr std::size_t kMostPerQuad = 4 * kMostPerBlock;
     if (from >= end)
         return 0;
+    // The marks of 32 digits come kLate bytes after their end, so the steps go on past the
+    // text's last byte by as much.
+    const std::size_t size = static_cast<std::size_t>(end - from);
+    const std::size_t steps = size + QuadMasks::kLate;
+    const auto quad = [&](std::size_t at) { return at < size ? from + at : end; };
+    QuadMasks masks;
+    std::size_t count = 0;
     __m256i hex, dash;
     ClassifyQuad(from, end, hex, dash);
-    for (const char *p = from; p < end; p += kQuad) {
+    for (std::size_t at = 0; at < steps; at += kQuad) {
         // The next bytes are classified before this block's masks are worked out, so that the
         // processor overlaps the two.
         const __m256i hexNow = hex, dashNow = dash;
-        if (end - p > kQuad)
-            ClassifyQuad(p + kQuad, end, hex, dash);
-        __m256i internalLanes, guidLanes;
-        masks.Step(hexNow, dashNow, internalLanes, guidLanes);
-        alignas(32) std::uint64_t internal[4], guid[4];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(internal), internalLanes);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(guid), guidLanes);
-        if (count + 4 * kMostPerBlock <= room) {
-            for (int i = 0; i < 4; ++i)
-                TakeCandidatesUnchecked(reinterpret_cast<std::uintptr_t>(p) + 64 * i, internal[i],
-                    guid[i], found, count);
+        if (at + kQuad < steps)
+            ClassifyQuad(quad(at + kQuad), end, hex, dash);
+        alignas(32) std::uint64_t marks[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(marks), masks.Step(hexNow, dashNow));
+        const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(from) + at;
+        if (count + kMostPerQuad <= room) {
+            for (std::size_t i = 0; i < 4; ++i)
+                TakeMarks(p + 64 * i, marks[i], found, count);
             if (count == room)
                 break;
             continue;
         }
-        // Near the end of room: a block at a time, stopping once it is full. A block with a
-        // candidate lies within the text.
-        for (int i = 0; i < 4; ++i)
-            if ((internal[i] | guid[i]) != 0
-                && !TakeCandidates(p + 64 * i, internal[i], guid[i], found, count, room))
-                return count;
+        // Near the end of room: taken aside, then as many as fit.
+        const char *taken[kMostPerQuad];
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            TakeMarks(p + 64 * i, marks[i], taken, n);
+        for (std::size_t i = 0; i < n && count < room; ++i)
+            found[count++] = taken[i];
+        if (count == room)
+            break;
     }
     return count;
 }

@@ -86,30 +86,10 @@ inline bool TakeCandidates(const char *p, std::uint64_t internal, std::uint64_t 
     return count < room;
 }
 
-// At most this many candidates end in one block of 64 bytes: each spans 32 bytes or more, and
-// only a GUID's last group can start 32 digits of its own.
+// At most this many candidates end in one block of 64 bytes, or start in one block of 64 shifted
+// by any fixed distance: each spans 32 bytes or more, and only a GUID's last group can start 32
+// digits of its own.
 constexpr std::size_t kMostPerBlock = 3;
-
-// The same as TakeCandidates where found has room for kMostPerBlock more: the first is written
-// whether it exists or not (a later one overwrites what lies past count), so a block costs the
-// same whether it holds one or none, with no branch to mispredict; a second in the same block is
-// rare.
-inline void TakeCandidatesUnchecked(std::uintptr_t p, std::uint64_t internal, std::uint64_t guid,
-    const char **found, std::size_t &count)
-{
-    const auto start = [&](std::uint64_t bits) {
-        // No bit: an address never read (the top bit stands in, with no branch), from integers
-        // so that no pointer leaves the text.
-        const int at = __builtin_ctzll(bits | std::uint64_t { 1 } << 63);
-        return reinterpret_cast<const char *>(p + at
-            - ((internal >> at & 1) != 0 ? layout::kInternalSize - 1 : layout::kGuidSize - 1));
-    };
-    std::uint64_t any = internal | guid;
-    found[count] = start(any);
-    count += static_cast<std::size_t>(any != 0);
-    for (any &= any - 1; any != 0; any &= any - 1)
-        [[unlikely]] found[count++] = start(any);
-}
 
 struct Masks {
     std::uint64_t hex;
