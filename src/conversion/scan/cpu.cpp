@@ -6,7 +6,9 @@ namespace onecid {
 bool HasAvx2()
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    return __builtin_cpu_supports("avx2");
+    // The AVX2 files are built with BMI1 and POPCNT too, which every processor with AVX2 has.
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+        && __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif

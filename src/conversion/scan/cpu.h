@@ -4,7 +4,7 @@
 
 namespace onecid {
 
-/// True when the processor runs AVX2 code.
+/// True when the processor runs the AVX2 code (with BMI1 and POPCNT).
 bool HasAvx2();
 
 /// The fastest plain-run loop that this processor runs, for the shapes asked for.

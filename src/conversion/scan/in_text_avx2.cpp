@@ -1,6 +1,6 @@
-// Built with AVX2 enabled and called only after a CPU check, so nothing here may be shared with
-// the other files: no inline functions from our headers (the linker could pick this copy), only
-// what in_text_scan.h holds in an unnamed namespace and this file's own finder.
+// Built with AVX2, BMI1 and POPCNT enabled and called only after a CPU check, so nothing here may
+// be shared with the other files: no inline functions from our headers (the linker could pick
+// this copy), only what in_text_scan.h holds in an unnamed namespace and this file's own finder.
 #include "in_text.h"
 
 #if defined(__AVX2__)
@@ -42,9 +42,9 @@ public:
     {
         const Runs before = RunsOf(Before(hex, hex_), Before(dash, dash_), nullptr);
         const Runs now = RunsOf(hex, dash, &before);
-        const __m256i guid = _mm256_and_si256(
-            _mm256_and_si256(now.r12, Back<kLastGroup>(now.unit4, before.unit4)),
-            Back<kFirstDigits>(now.r4, before.r4));
+        const __m256i guid
+            = _mm256_and_si256(_mm256_and_si256(now.r12, Back<kLastGroup>(now.unit4, before.unit4)),
+                Back<kFirstDigits>(now.r4, before.r4));
         // Starting a run: no digit just before, kGuidSize bytes before the mark for both.
         return _mm256_andnot_si256(Back<layout::kGuidSize>(hex, before.hex),
             _mm256_or_si256(guid, Back<kLate>(now.r32, before.r32)));
@@ -137,24 +137,36 @@ inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &
     dash = _mm256_load_si256(reinterpret_cast<const __m256i *>(dashes));
 }
 
+// The number of zeros below the lowest one of x; 64 for none.
+inline unsigned TrailingZeros(std::uint64_t x)
+{
+#if defined(__x86_64__)
+    return static_cast<unsigned>(_tzcnt_u64(x));
+#else
+    return x == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(x));
+#endif
+}
+
 // Appends to found the starts of the candidates whose marks are the bits of marks, for the
-// block whose first byte is at p, where found has room for kMostPerBlock more. The first is
-// written whether it exists or not (a later one overwrites what lies past count), so a block
-// costs the same whether it holds one or none, with no branch to mispredict; a second in the
-// same block is rare.
+// block whose first byte is at p, where found has room for kMostPerBlock more. The first two
+// are written whether they exist or not (a later one overwrites what lies past count), so a
+// block costs the same whether it holds two, one or none, with no branch to mispredict; a third
+// is rare.
 inline void TakeMarks(std::uintptr_t p, std::uint64_t marks, const char **found, std::size_t &count)
 {
+    // No bit: an address never read, from integers so that no pointer leaves the text.
     const auto start = [p](std::uint64_t bits) {
-        // No bit: an address never read (the top bit stands in, with no branch), from integers
-        // so that no pointer leaves the text.
-        return reinterpret_cast<const char *>(
-            p + static_cast<unsigned>(__builtin_ctzll(bits | std::uint64_t { 1 } << 63))
-            - QuadMasks::kMark);
+        return reinterpret_cast<const char *>(p + TrailingZeros(bits) - QuadMasks::kMark);
     };
+    const auto n = static_cast<std::size_t>(__builtin_popcountll(marks));
     found[count] = start(marks);
-    count += static_cast<std::size_t>(marks != 0);
-    for (marks &= marks - 1; marks != 0; marks &= marks - 1)
-        [[unlikely]] found[count++] = start(marks);
+    marks &= marks - 1;
+    found[count + 1] = start(marks);
+    if (n > 2) [[unlikely]] {
+        marks &= marks - 1;
+        found[count + 2] = start(marks);
+    }
+    count += n;
 }
 
 // The same as FindCandidatesBytewise, from masks of 256 bytes at a time.
