@@ -74,15 +74,16 @@ void Find(benchmark::State &state, HexRunFinder finder, const std::string &(*tex
     }
     const std::string &input = text();
     const char *const end = input.data() + input.size();
-    const char *found[64];
+    constexpr std::size_t kRoom = 1024; // the converter's
+    const char *found[kRoom];
     std::size_t candidates = 0;
     for (auto _ : state) {
         for (const char *p = input.data();;) {
-            const std::size_t count = finder(p, end, found, 64);
+            const std::size_t count = finder(p, end, found, kRoom);
             candidates += count;
-            if (count < 64)
+            if (count < kRoom)
                 break;
-            for (p = found[63] + 1; p < end && IsHexDigit(*p);)
+            for (p = found[kRoom - 1] + 1; p < end && IsHexDigit(*p);)
                 ++p;
         }
         benchmark::DoNotOptimize(candidates);

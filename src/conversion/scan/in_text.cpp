@@ -162,7 +162,8 @@ const char *InTextConverter::Scan(
     const char *stop = limit;
     const char *p = from;
     // Candidates are found many at a time; those that a token or a skip has passed are dropped.
-    constexpr std::size_t kRoom = 64;
+    // Starting and ending a call costs the finder some of its steps, so it is asked for many.
+    constexpr std::size_t kRoom = 1024;
     const char *found[kRoom];
     std::size_t count = 0;
     std::size_t next = 0;
