@@ -162,9 +162,11 @@ const char *InTextConverter::Scan(
     const char *stop = limit;
     const char *p = from;
     // Candidates are found many at a time; those that a token or a skip has passed are dropped.
-    // Starting and ending a call costs the finder some of its steps, so it is asked for many.
+    // Starting and ending a call costs the finder some of its steps, so it is asked for many;
+    // the first ask is small, as a list of bare identifiers skips what the finder found in it.
     constexpr std::size_t kRoom = 1024;
     const char *found[kRoom];
+    std::size_t room = 64;
     std::size_t count = 0;
     std::size_t next = 0;
     const char *search = from; // where the finder goes on
@@ -172,17 +174,18 @@ const char *InTextConverter::Scan(
         if (next == count) {
             if (search == nullptr)
                 break;
-            count = finder_(std::max(search, p), end, found, kRoom);
+            count = finder_(std::max(search, p), end, found, room);
             next = 0;
-            if (count < kRoom) {
+            if (count < room) {
                 search = nullptr;
                 if (count == 0)
                     break;
             } else {
                 // Past the digits of the last one: no run starts among them.
-                search = found[kRoom - 1] + 1;
+                search = found[room - 1] + 1;
                 while (search < end && IsHexByte(*search))
                     ++search;
+                room = kRoom;
             }
         }
         const char *const run = found[next++];
