@@ -7,6 +7,7 @@
 #include "in_text_scan.h"
 
 #include <immintrin.h>
+#include <utility>
 
 namespace onecid {
 namespace {
@@ -111,8 +112,9 @@ private:
     __m256i dash_ = _mm256_setzero_si256();
 };
 
-// The digits and dashes of the 256 bytes at p, of which those from end on count as neither.
-inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &dash)
+// The digits and dashes of the 256 bytes at p, of which those from end on count as neither, as
+// 32-bit masks: the digits' in masks[0..7], the dashes' in masks[8..15].
+inline void ClassifyQuad(const char *p, const char *end, std::uint32_t *masks)
 {
     constexpr std::ptrdiff_t kQuad = 256;
     const char *block = p;
@@ -124,17 +126,13 @@ inline void ClassifyQuad(const char *p, const char *end, __m256i &hex, __m256i &
             __builtin_memcpy(tail, p, static_cast<unsigned long>(end - p));
         block = tail;
     }
-    // Through memory: the loads wait for the stores, but the finder classifies a step ahead.
-    alignas(32) std::uint32_t hexes[8], dashes[8];
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + 32 * i));
-        hexes[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(HexLanes32(x)));
-        dashes[i] = static_cast<std::uint32_t>(
+        masks[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(HexLanes32(x)));
+        masks[8 + i] = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
     }
-    hex = _mm256_load_si256(reinterpret_cast<const __m256i *>(hexes));
-    dash = _mm256_load_si256(reinterpret_cast<const __m256i *>(dashes));
 }
 
 // The number of zeros below the lowest one of x; 64 for none.
@@ -184,14 +182,16 @@ std::size_t FindCandidatesAvx2(
     const auto quad = [&](std::size_t at) { return at < size ? from + at : end; };
     QuadMasks masks;
     std::size_t count = 0;
-    __m256i hex, dash;
-    ClassifyQuad(from, end, hex, dash);
-    for (std::size_t at = 0; at < steps; at += kQuad) {
-        // The next bytes are classified before this block's masks are worked out, so that the
-        // processor overlaps the two.
-        const __m256i hexNow = hex, dashNow = dash;
+    // The next step's bytes are classified into one buffer while this step's masks are worked
+    // out from the other, so that the processor overlaps the two.
+    alignas(32) std::uint32_t buffers[2][16];
+    std::uint32_t *now = buffers[0], *next = buffers[1];
+    ClassifyQuad(from, end, now);
+    for (std::size_t at = 0; at < steps; at += kQuad, std::swap(now, next)) {
         if (at + kQuad < steps)
-            ClassifyQuad(quad(at + kQuad), end, hex, dash);
+            ClassifyQuad(quad(at + kQuad), end, next);
+        const __m256i hexNow = _mm256_load_si256(reinterpret_cast<const __m256i *>(now));
+        const __m256i dashNow = _mm256_load_si256(reinterpret_cast<const __m256i *>(now + 8));
         alignas(32) std::uint64_t marks[4];
         _mm256_store_si256(reinterpret_cast<__m256i *>(marks), masks.Step(hexNow, dashNow));
         const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(from) + at;
