@@ -39,15 +39,18 @@ const std::string &IdentifierList()
     return text;
 }
 
+// True when this build has the finder and this CPU runs it.
+bool Runs(HexRunFinder finder)
+{
+    return finder != nullptr && (finder != Avx2HexRunFinder() || HasAvx2())
+        && (finder != Avx512HexRunFinder() || HasAvx512());
+}
+
 void InText(
     benchmark::State &state, HexRunFinder finder, OutputForm form, const std::string &(*text)())
 {
-    if (finder == nullptr) {
+    if (!Runs(finder)) {
         state.SkipWithError("not built for this CPU");
-        return;
-    }
-    if (finder == Avx2HexRunFinder() && !HasAvx2()) {
-        state.SkipWithError("no AVX2 on this CPU");
         return;
     }
     const std::string &input = text();
@@ -68,7 +71,7 @@ void InText(
 // going on after the digits of the last one.
 void Find(benchmark::State &state, HexRunFinder finder, const std::string &(*text)())
 {
-    if (finder == nullptr || (finder == Avx2HexRunFinder() && !HasAvx2())) {
+    if (!Runs(finder)) {
         state.SkipWithError("not built for this CPU");
         return;
     }
@@ -93,13 +96,17 @@ void Find(benchmark::State &state, HexRunFinder finder, const std::string &(*tex
 
 } // namespace
 
+BENCHMARK_CAPTURE(Find, logAvx512, Avx512HexRunFinder(), Log);
 BENCHMARK_CAPTURE(Find, logAvx2, Avx2HexRunFinder(), Log);
 BENCHMARK_CAPTURE(Find, logSse2, Sse2HexRunFinder(), Log);
+BENCHMARK_CAPTURE(Find, mixedAvx512, Avx512HexRunFinder(), MixedLog);
 BENCHMARK_CAPTURE(Find, mixedAvx2, Avx2HexRunFinder(), MixedLog);
 BENCHMARK_CAPTURE(Find, mixedSse2, Sse2HexRunFinder(), MixedLog);
+BENCHMARK_CAPTURE(InText, logAvx512, Avx512HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logAvx2, Avx2HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logSse2, Sse2HexRunFinder(), OutputForm::Other, Log);
 BENCHMARK_CAPTURE(InText, logPortable, PortableHexRunFinder(), OutputForm::Other, Log);
+BENCHMARK_CAPTURE(InText, mixedAvx512, Avx512HexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, mixedAvx2, Avx2HexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, mixedSse2, Sse2HexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, mixedPortable, PortableHexRunFinder(), OutputForm::Other, MixedLog);

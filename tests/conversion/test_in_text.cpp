@@ -30,6 +30,8 @@ std::vector<Finder> Finders()
         finders.push_back({ "SSE2", Sse2HexRunFinder() });
     if (Avx2HexRunFinder() && HasAvx2())
         finders.push_back({ "AVX2", Avx2HexRunFinder() });
+    if (Avx512HexRunFinder() && HasAvx512())
+        finders.push_back({ "AVX-512", Avx512HexRunFinder() });
     return finders;
 }
 

@@ -62,6 +62,8 @@ HexRunFinder PortableHexRunFinder()
 
 HexRunFinder BestHexRunFinder()
 {
+    if (const HexRunFinder avx512 = HasAvx512() ? Avx512HexRunFinder() : nullptr)
+        return avx512;
     if (const HexRunFinder avx2 = HasAvx2() ? Avx2HexRunFinder() : nullptr)
         return avx2;
     if (const HexRunFinder sse2 = Sse2HexRunFinder())

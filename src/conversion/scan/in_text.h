@@ -69,11 +69,12 @@ private:
     std::size_t keptSize_ = 0;
 };
 
-/// The candidate finders: plain C++, SSE2 and AVX2 (null where the build has none; AVX2 runs only
-/// on a CPU that has it).
+/// The candidate finders: plain C++, SSE2, AVX2 and AVX-512 (null where the build has none; AVX2
+/// and AVX-512 run only on a CPU that has them).
 HexRunFinder PortableHexRunFinder();
 HexRunFinder Sse2HexRunFinder();
 HexRunFinder Avx2HexRunFinder();
+HexRunFinder Avx512HexRunFinder();
 /// The fastest finder this CPU runs.
 HexRunFinder BestHexRunFinder();
 
