@@ -1,7 +1,8 @@
-// What the candidate finders share: the byte classes, the plain byte loop, and the block loop
-// that the vector finders run. A vector finder's file includes this with its own Ops:
-// Ops::Classify(p) gives the Masks of the 64 bytes at p, bit i for byte i.
-// Everything here has internal linkage, so the AVX2 file's copy never stands in for another's.
+// What the candidate finders share: the byte classes, the plain byte loop, and the block loop,
+// a block of 64 bytes at a time, that the SSE2 finder runs (the AVX2 and AVX-512 ones run
+// in_text_lanes.h). A finder's file includes this with its own Ops: Ops::Classify(p) gives the
+// Masks of the 64 bytes at p, bit i for byte i. Everything here has internal linkage, so the
+// AVX2 file's copy never stands in for another's.
 #pragma once
 
 #include "onecid/layout.h"
