@@ -22,6 +22,9 @@ namespace {
 // bytes after the candidate's start, so one mask holds them in the order of their starts.
 constexpr int kLate = static_cast<int>(layout::kGuidSize - layout::kInternalSize);
 constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
+// At most this many marks lie in one block of 64 bytes: each candidate spans 32 bytes or more,
+// and only a GUID's last group can start 32 digits of its own.
+constexpr std::size_t kMostPerBlock = 3;
 
 // The same shifts and ands as BlockMasks, on a block in each lane: each lane looks back into the
 // lane below, the lowest into the highest of the blocks before. What a lane needs from the block

@@ -87,11 +87,6 @@ inline bool TakeCandidates(const char *p, std::uint64_t internal, std::uint64_t 
     return count < room;
 }
 
-// At most this many candidates end in one block of 64 bytes, or start in one block of 64 shifted
-// by any fixed distance: each spans 32 bytes or more, and only a GUID's last group can start 32
-// digits of its own.
-constexpr std::size_t kMostPerBlock = 3;
-
 struct Masks {
     std::uint64_t hex;
     std::uint64_t dash;
