@@ -5,9 +5,6 @@
 #include "output.h"
 
 namespace onecid {
-namespace {
-
-} // namespace
 
 struct TextScanner::State {
     explicit State(const ScanOptions &options)
