@@ -23,7 +23,7 @@ std::size_t CharacterSize(int encoding, std::string_view text)
     if (static_cast<unsigned char>(text[0]) < 0x80)
         return 1;
     const int size = pg_encoding_mblen(encoding, text.data());
-    return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(size, 1)), 1, text.size());
+    return std::min(static_cast<std::size_t>(std::max(size, 1)), text.size());
 }
 
 } // namespace

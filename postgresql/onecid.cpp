@@ -16,7 +16,6 @@ extern "C" {
 #include "onecid/text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -94,13 +93,12 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
     const auto id = onecid::Recognise(input);
     if (!id) {
         // Shown as onecid's reports show it in a UTF-8 database, in ASCII in any other.
-        constexpr std::size_t kShownCharacters = onecid::kShownCharacters;
         char shown[std::max(onecid::kMaxShownInputSize,
-                       onecid::postgresql::MaxShownSize(kShownCharacters))
+                       onecid::postgresql::MaxShownSize(onecid::kShownCharacters))
             + 1];
         shown[onecid::postgresql::DatabaseIsUtf8()
                 ? onecid::WriteShownInput(input, shown)
-                : onecid::postgresql::WriteShownOutsideUtf8(input, kShownCharacters, shown)]
+                : onecid::postgresql::WriteShownOutsideUtf8(input, onecid::kShownCharacters, shown)]
             = '\0';
         ereport(ERROR,
             (errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
