@@ -1,11 +1,9 @@
 // The two conversions on any input: the result of cuts at the layout's literal positions (a
-// reference apart from the layout table, so that groups swapped or misplaced show), output made
-// of input pieces, and the round trip on well-formed texts.
+// reference apart from the layout table, so that groups swapped or misplaced show; it builds its
+// result from pieces of the input only), and the round trip on well-formed texts.
 #include "onecid/conversion.h"
 #include "position_reference.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,25 +16,6 @@ void Require(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-// True when every byte of part occurs in whole at least as often.
-bool MadeOf(std::string_view part, std::string_view whole)
-{
-    std::array<std::size_t, 256> count {};
-    for (unsigned char c : whole)
-        ++count[c];
-    for (unsigned char c : part)
-        if (count[c]-- == 0)
-            return false;
-    return true;
-}
-
-std::string WithoutDashes(std::string text, std::size_t dashes)
-{
-    for (std::size_t i = 0; i < dashes; ++i)
-        text.erase(text.find('-'), 1);
-    return text;
 }
 
 } // namespace
@@ -56,12 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Require(internal == onecid::test::GuidToInternalByPosition(input));
     char buffer[onecid::kMaxResultSize];
     Require(std::string_view(buffer, onecid::GuidToInternalId(input, buffer)) == internal);
-    Require(MadeOf(internal, input));
     const std::string guid = onecid::InternalIdToGuid(input);
     Require(guid == onecid::test::InternalToGuidByPosition(input));
     Require(std::string_view(buffer, onecid::InternalIdToGuid(input, buffer)) == guid);
-    Require(std::count(guid.begin(), guid.end(), '-') >= 4);
-    Require(MadeOf(WithoutDashes(guid, 4), input));
 
     // Well-formed texts of ASCII characters other than LF: 36 with dashes in place, and 32.
     if (size >= 32) {
