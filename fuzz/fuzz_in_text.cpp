@@ -1,7 +1,6 @@
 // The in-text converter on any input: each candidate finder, fed the text in pieces of any sizes,
 // writes what the portable loop writes for the whole text at once, and that is what the token
 // rules applied line by line give.
-#include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
@@ -30,13 +29,8 @@ struct Shared {
     std::vector<HexRunFinder> finders;
     Shared()
     {
-        finders.push_back(PortableHexRunFinder());
-        if (Sse2HexRunFinder())
-            finders.push_back(Sse2HexRunFinder());
-        if (Avx2HexRunFinder() && HasAvx2())
-            finders.push_back(Avx2HexRunFinder());
-        if (Avx512HexRunFinder() && HasAvx512())
-            finders.push_back(Avx512HexRunFinder());
+        for (const NamedHexRunFinder &finder : RunnableHexRunFinders())
+            finders.push_back(finder.find);
     }
 };
 Shared &State()

@@ -1,10 +1,10 @@
 // Throughput of the in-text converter over text already in memory, fed in the stream's blocks,
 // and of its candidate finder alone.
-#include "cpu.h"
 #include "in_text.h"
 #include "log_corpus.h"
 #include "memory_streams.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -42,8 +42,9 @@ const std::string &IdentifierList()
 // True when this build has the finder and this CPU runs it.
 bool Runs(HexRunFinder finder)
 {
-    return finder != nullptr && (finder != Avx2HexRunFinder() || HasAvx2())
-        && (finder != Avx512HexRunFinder() || HasAvx512());
+    const std::vector<NamedHexRunFinder> runnable = RunnableHexRunFinders();
+    return std::any_of(runnable.begin(), runnable.end(),
+        [finder](const NamedHexRunFinder &f) { return f.find == finder; });
 }
 
 void InText(

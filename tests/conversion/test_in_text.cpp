@@ -1,6 +1,5 @@
 // The in-text converter: its rules by example, its three finders against each other and against
 // the rules applied line by line, in pieces of every size.
-#include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
@@ -17,22 +16,12 @@ namespace {
 using namespace onecid;
 using namespace onecid::cli;
 
-struct Finder {
-    const char *name;
-    HexRunFinder find;
-};
+using Finder = NamedHexRunFinder;
 
 // The finders this build and CPU can run.
 std::vector<Finder> Finders()
 {
-    std::vector<Finder> finders { { "portable", PortableHexRunFinder() } };
-    if (Sse2HexRunFinder())
-        finders.push_back({ "SSE2", Sse2HexRunFinder() });
-    if (Avx2HexRunFinder() && HasAvx2())
-        finders.push_back({ "AVX2", Avx2HexRunFinder() });
-    if (Avx512HexRunFinder() && HasAvx512())
-        finders.push_back({ "AVX-512", Avx512HexRunFinder() });
-    return finders;
+    return RunnableHexRunFinders();
 }
 
 struct Settings {

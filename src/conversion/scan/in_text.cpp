@@ -60,6 +60,18 @@ HexRunFinder PortableHexRunFinder()
     return FindCandidatesBytewise;
 }
 
+std::vector<NamedHexRunFinder> RunnableHexRunFinders()
+{
+    std::vector<NamedHexRunFinder> finders { { "portable", PortableHexRunFinder() } };
+    if (Sse2HexRunFinder())
+        finders.push_back({ "SSE2", Sse2HexRunFinder() });
+    if (Avx2HexRunFinder() && HasAvx2())
+        finders.push_back({ "AVX2", Avx2HexRunFinder() });
+    if (Avx512HexRunFinder() && HasAvx512())
+        finders.push_back({ "AVX-512", Avx512HexRunFinder() });
+    return finders;
+}
+
 HexRunFinder BestHexRunFinder()
 {
     if (const HexRunFinder avx512 = HasAvx512() ? Avx512HexRunFinder() : nullptr)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace onecid {
 
@@ -77,5 +78,13 @@ HexRunFinder Avx2HexRunFinder();
 HexRunFinder Avx512HexRunFinder();
 /// The fastest finder this CPU runs.
 HexRunFinder BestHexRunFinder();
+
+/// A finder with a name, for tests and benchmarks.
+struct NamedHexRunFinder {
+    const char *name;
+    HexRunFinder find;
+};
+/// Every finder this build has and this CPU runs, the portable one first.
+std::vector<NamedHexRunFinder> RunnableHexRunFinders();
 
 } // namespace onecid
