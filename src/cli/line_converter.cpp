@@ -65,7 +65,7 @@ PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal
 {
     // -t goes through the in-text converter, which has its own.
     if (options.info || options.inText || options.output != OutputForm::Other
-        || options.letterCase != LetterCase::AsTyped || !(guid || internal))
+        || options.letterCase != LetterCase::AsTyped)
         return nullptr;
     return FastestPlainRun(guid, internal);
 }

@@ -103,7 +103,6 @@ std::string_view FdSource::Whole()
     map_ = map;
     mapSize_ = size;
     wholeOffset_ = static_cast<std::size_t>(at - start);
-    released_ = 0;
     gPageSize = static_cast<std::uintptr_t>(page);
     gMapped = static_cast<char *>(map);
     gMappedSize = size;

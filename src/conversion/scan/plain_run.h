@@ -50,11 +50,14 @@ void RunPlainLines(PlainRun &run, const char *end, const char *outLimit)
     run.lines += lines;
 }
 
-/// RunPlainLines for the shapes asked for: GUIDs, internal identifiers, or both.
+/// RunPlainLines for the shapes asked for: GUIDs, internal identifiers, or both; null for
+/// neither.
 template <class Ops> PlainRunFunction SelectPlainRun(bool guid, bool internal)
 {
     if (guid && internal)
         return RunPlainLines<Ops, true, true>;
+    if (!guid && !internal)
+        return nullptr;
     return guid ? RunPlainLines<Ops, true, false> : RunPlainLines<Ops, false, true>;
 }
 
