@@ -11,7 +11,7 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LINE_BREAK_PASTES,  # noqa: E402
                            SAMPLE_GUID, SAMPLE_ID, Window, check, check_actions,
-                           check_converts_both_ways, files_under, filled, run_cases, to_internal,
+                           check_converts_both_ways, files_under, filled, run_cases,
                            two_copies)
 from xsession import App, retrying  # noqa: E402
 
@@ -63,11 +63,11 @@ def line_breaks(session, exe, home, cwd):
     app = App(session, exe, home, cwd)
     try:
         window = Window(session, app)
-        for text in LINE_BREAK_PASTES:
+        for text, converted in LINE_BREAK_PASTES:
             window.paste(EDT_GUID, text)
             check(f'{text!r} pasted', window.read(EDT_GUID), text)
             window.click(BTN1)
-            check(f'{text!r} converted', window.read(EDT_GUIDX), to_internal(text))
+            check(f'{text!r} converted', window.read(EDT_GUIDX), converted)
         check('exit status', window.close(), 0)
     finally:
         app.kill()

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
                            LINE_BREAK_PASTES, SAMPLE_GUID, SAMPLE_ID, Window, centre, check,
                            check_actions, check_converts_both_ways, files_under, run_cases,
-                           to_internal, two_copies)
+                           two_copies)
 from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
                       wait_until, wine_env)
 
@@ -275,7 +275,7 @@ def check_line_breaks(window, probe):
     def texts():
         return [c.get('text') for c in probe.window(window.session)['controls'][2:4]]
 
-    for text in LINE_BREAK_PASTES:
+    for text, converted in LINE_BREAK_PASTES:
         window.enter(EDT_GUID, SAMPLE_GUID)
         wait_until(lambda: texts()[1] == SAMPLE_GUID, STEP_TIMEOUT, 'the field typed over')
         window.paste(EDT_GUID, text)
@@ -285,7 +285,7 @@ def check_line_breaks(window, probe):
                              'the paste')
         check(f'{text!r} pasted', pasted, text)
         window.click(BTN1)
-        check(f'{text!r} converted', texts()[0], to_internal(text))
+        check(f'{text!r} converted', texts()[0], converted)
 
 
 def painted_as_plain(session, exe, probe, home, cwd):

@@ -75,7 +75,6 @@ def green_box(pixels, rect):
 def check_layout(name, probed, dpi):
     """The client area and every control of the description, scaled by dpi / 96."""
     client = scaled_rect(CLIENT, dpi)
-    check(f'{name}: window dpi', probed['dpi'], dpi)
     check(f'{name}: client area (Windows)', near(probed['client'][2:], client), client)
     for (kind, rect, _, _), control in zip(CONTROLS, probed['controls']):
         wanted = scaled_rect(rect, dpi)
@@ -124,7 +123,7 @@ def check_dpi_changed(window, probe, probed):
               top + suggested[3])
     moved = probe.window(window.session)
     check('WM_DPICHANGED: frame', tuple(moved['frame']), suggested)
-    check_layout('WM_DPICHANGED', dict(moved, dpi=dpi), dpi)
+    check_layout('WM_DPICHANGED', moved, dpi)
     window.session.settle(window.id)
     window.enter(scaled_rect(EDT_GUIDX, dpi), '')
     window.click(scaled_rect(BTN2, dpi))
@@ -142,6 +141,7 @@ def at_dpi(session, exe, probe, home, cwd, dpi, arrows):
     try:
         window = WineWindow(session, app)
         probed = probe.active_window(session)
+        check(f'{name}: window dpi', probed['dpi'], dpi)
         check_layout(name, probed, dpi)
         place = scaled_rect(PLACE, dpi)
         check(f'{name}: frame position', near(probed['frame'][:2], place), place)

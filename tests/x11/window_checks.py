@@ -18,18 +18,16 @@ EDT_GUID = (80, 48, 504, 23)
 BTN1 = (592, 48, 27, 25)  # up arrow of the GUID row
 BTN2 = (592, 16, 27, 25)  # down arrow of the identifier row
 
-# Pastes with a line break (CR LF) at the start, in the middle and at the end: a field keeps each
-# whole, and the conversion takes it by position, as pasted.
-LINE_BREAK_PASTES = ['\r\n' + SAMPLE_GUID, SAMPLE_GUID[:18] + '\r\n' + SAMPLE_GUID[18:],
-                     SAMPLE_GUID + '\r\n']
+# Pastes with a line break (CR LF) at the start, in the middle and at the end, and what the up
+# arrow makes of them: a field keeps each whole, and the conversion cuts it by position, as
+# pasted (groups at 19, 24, 14, 9 and 0, whatever the characters there).
+LINE_BREAK_PASTES = [
+    ('\r\n' + SAMPLE_GUID, 'd-119-f4f79f2cc01-940-48\r\na83700'),
+    (SAMPLE_GUID[:18] + '\r\n' + SAMPLE_GUID[18:], '\n-119-f4f79f2cc094cd4881a8370030'),
+    (SAMPLE_GUID + '\r\n', SAMPLE_ID),
+]
 
 failures = []
-
-
-def to_internal(guid):
-    """The internal identifier of a GUID text by position: groups 4, 5, 3, 2, 1 of a
-    36-character text, separators dropped."""
-    return guid[19:23] + guid[24:36] + guid[14:18] + guid[9:13] + guid[0:8]
 
 
 def check(name, got, wanted):
