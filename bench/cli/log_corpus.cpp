@@ -73,7 +73,8 @@ private:
     std::mt19937_64 random_;
 };
 
-void Line(Writer &w)
+// The start of a technological log line: minutes, seconds and microseconds, and the duration.
+void Timestamp(Writer &w)
 {
     std::string &o = w.out_;
     w.Number(60, 2);
@@ -83,6 +84,12 @@ void Line(Writer &w)
     w.Number(1000000, 6);
     o += '-';
     w.Number(20000);
+}
+
+void Line(Writer &w)
+{
+    std::string &o = w.out_;
+    Timestamp(w);
     const bool sql = w.Below(2) == 0;
     o += ',';
     if (sql)
@@ -177,26 +184,14 @@ void Noise(Writer &w, int count)
     }
 }
 
-void Timestamp(Writer &w)
-{
-    std::string &o = w.out_;
-    w.Number(60, 2);
-    o += ':';
-    w.Number(60, 2);
-    o += '.';
-    w.Number(1000000, 6);
-    o += '-';
-    w.Number(20000);
-}
-
 void MixedLine(Writer &w)
 {
     std::string &o = w.out_;
     switch (w.Below(4)) {
     case 0:
         Timestamp(w);
-        o += ",DBMSSQL,5,process=rphost,OSThread=";
-        w.Number(100000);
+        o += ",DBMSSQL,5,process=rphost";
+        w.Field(",OSThread=", 100000);
         o += ",Sql='SELECT T1._Fld";
         w.Number(10000);
         o += " FROM dbo.";
@@ -207,10 +202,9 @@ void MixedLine(Writer &w)
             o += ", 0x";
             w.Hex(32);
         }
-        o += ")',Rows=";
-        w.Number(1000);
-        o += ",RowsAffected=";
-        w.Number(100);
+        o += ")'";
+        w.Field(",Rows=", 1000);
+        w.Field(",RowsAffected=", 100);
         Noise(w, 3);
         break;
     case 1:
@@ -219,12 +213,9 @@ void MixedLine(Writer &w)
         w.Pick(kGuidProperties);
         o += '=';
         w.Guid();
-        o += ",Memory=";
-        w.Number(100000000);
-        o += ",MemoryPeak=";
-        w.Number(100000000);
-        o += ",CpuTime=";
-        w.Number(1000000);
+        w.Field(",Memory=", 100000000);
+        w.Field(",MemoryPeak=", 100000000);
+        w.Field(",CpuTime=", 1000000);
         Noise(w, 5);
         break;
     case 2:
@@ -277,7 +268,7 @@ void MixedLine(Writer &w)
 std::string LogLines(std::uint64_t lines, std::uint64_t seed, LogProfile profile)
 {
     std::string out;
-    out.reserve(lines * 480);
+    out.reserve(lines * (profile == LogProfile::Tech ? 480 : 270));
     Writer writer(out, seed);
     for (std::uint64_t i = 0; i < lines; ++i)
         profile == LogProfile::Tech ? Line(writer) : MixedLine(writer);
