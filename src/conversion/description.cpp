@@ -114,9 +114,9 @@ Description Describe(Identifier id)
 std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out)
 {
     char *const start = out;
-    char guid[kGuidSize];
-    WriteIdentifier(id, OutputForm::Guid, LetterCase::AsTyped, guid);
     out = Put(out, "guid=");
+    // The GUID as written, in the letter case asked for, is what the rest is read from.
+    const char *const guid = out;
     out += WriteIdentifier(id, OutputForm::Guid, letterCase, out);
     out = Put(out, " internal=");
     out += WriteIdentifier(id, OutputForm::Internal, letterCase, out);
@@ -136,7 +136,7 @@ std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out)
     if (description.time) {
         out = Put(out, " time=");
         out = PutTime(out, *description.time);
-        // The node's digits as the input has them, in the letter case asked for.
+        // The node's digits as the GUID above has them.
         out = Put(out, " node=");
         for (std::size_t i = 0; i < description.node.size(); ++i) {
             if (i > 0)
@@ -144,7 +144,6 @@ std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out)
             *out++ = guid[kNodeAt + 2 * i];
             *out++ = guid[kNodeAt + 2 * i + 1];
         }
-        ApplyCase(out - 17, out, letterCase);
     }
     return static_cast<std::size_t>(out - start);
 }
