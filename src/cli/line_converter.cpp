@@ -76,9 +76,7 @@ LineConverter::LineConverter(const Options &options)
     : options_(options)
     , acceptGuid_(AcceptsGuid(options))
     , acceptInternal_(AcceptsInternal(options))
-    , byPosition_(
-          (options.direction == Direction::ToInternal || options.direction == Direction::ToGuid)
-          && !options.strict && !options.inText && !options.info)
+    , byPosition_(IsFixed(options.direction) && !options.strict && !options.inText && !options.info)
     , plainRun_(ChoosePlainRun(options, acceptGuid_, acceptInternal_))
 {
 }

@@ -194,8 +194,7 @@ Command ParseCommandLine(int argc, char **argv)
             return Error(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
     }
-    const bool fixed
-        = options.direction == Direction::ToInternal || options.direction == Direction::ToGuid;
+    const bool fixed = IsFixed(options.direction);
     if (options.direction == Direction::From && options.inText)
         return Error("--from cannot be combined with --in-text");
     if (outputGiven && fixed)

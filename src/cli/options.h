@@ -17,6 +17,12 @@ enum ExitStatus : int {
 /// Auto: by shape; ToInternal, ToGuid: by position; From: exactly the shape of Options::from.
 enum class Direction { Auto, ToInternal, ToGuid, From };
 
+/// True for -i and -g, which convert by position in one direction.
+inline bool IsFixed(Direction direction)
+{
+    return direction == Direction::ToInternal || direction == Direction::ToGuid;
+}
+
 struct Options {
     Direction direction = Direction::Auto;
     InputForm from = InputForm::Guid; ///< for Direction::From

@@ -1,6 +1,7 @@
 #include "row_binary.h"
 
 #include "options.h"
+#include "stream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,8 @@
 namespace onecid::cli {
 namespace {
 
-constexpr std::size_t kBlock = 256 * 1024;
+// Read in the stream's blocks.
+constexpr std::size_t kBlock = StreamConverter::kBlock;
 // Ten LEB128 bytes carry 64 bits.
 constexpr unsigned kMaxLengthBytes = 10;
 
