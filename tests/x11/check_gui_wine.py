@@ -167,13 +167,16 @@ def settled(session, window, size=(624, 94)):
     return shots[-1]
 
 
+def green(pixel):
+    """True for a pixel of the arrow images' green."""
+    r, g, b = pixel
+    return g > r + 60 and g > b + 60
+
+
 def arrow_points_up(pixels, rect):
     """True when the green arrow inside rect points up: its widest row (the head's base, near the
     tip) lies above the middle of its rows; None when there is no arrow."""
     left, top, width, height = rect
-    def green(pixel):
-        r, g, b = pixel
-        return g > r + 60 and g > b + 60
     widths = [sum(1 for x in range(left + 3, left + width - 3) if green(pixels.rows[y][x]))
               for y in range(top + 3, top + height - 3)]
     drawn = [y for y, count in enumerate(widths) if count]
@@ -198,8 +201,7 @@ def check_pixels(session, window, probed):
         inside = pixels.area(rect, inset=3)
         # Opaque drawing of the image would show its transparent pixels as black.
         check(f'{name}: black pixels inside the button', inside.count((0, 0, 0)), 0)
-        check(f'{name}: green arrow pixels', any(g > r + 60 and g > b + 60 for r, g, b in inside),
-              True)
+        check(f'{name}: green arrow pixels', any(green(pixel) for pixel in inside), True)
     # btn1 fills the upper field, btn2 the lower one: each arrow points there.
     for name, rect, up in (('btn1', BTN1, True), ('btn2', BTN2, False)):
         check(f'{name}: arrow points up', arrow_points_up(pixels, rect), up)

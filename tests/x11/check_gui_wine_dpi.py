@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_gui_wine import CONTROLS, Probe, WineWindow, settled, start  # noqa: E402
+from check_gui_wine import CONTROLS, Probe, WineWindow, green, settled, start  # noqa: E402
 from window_checks import (EDT_GUIDX, LABEL1, LABEL2, EDT_GUID, BTN1, BTN2,  # noqa: E402
                            SAMPLE_GUID, SAMPLE_ID, check, run_cases)
 from xsession import STEP_TIMEOUT, retrying, wait_for_wine_desktop_end, wait_until  # noqa: E402
@@ -65,7 +65,7 @@ def green_box(pixels, rect):
     """(width, height) of the arrow's pixels inside a button."""
     left, top, width, height = rect
     found = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
-             if (lambda r, g, b: g > r + 60 and g > b + 60)(*pixels.rows[y][x])]
+             if green(pixels.rows[y][x])]
     if not found:
         return (0, 0)
     xs, ys = [x for x, _ in found], [y for _, y in found]

@@ -127,9 +127,9 @@ TForm1::TForm1(HINSTANCE instance)
     // The description's size is the client area; the window's place is that of its frame. Both,
     // in pixels at 96 dpi, grow with the dpi of the main display, where the window opens.
     dpi = SystemDpi();
-    const RECT frame = FrameAround({ 0, 0, Scaled(kClientWidth), Scaled(kClientHeight) }, dpi);
-    CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, Scaled(kLeft), Scaled(kTop),
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    const SIZE frame = FrameSize();
+    CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, Scaled(kLeft), Scaled(kTop), frame.cx,
+        frame.cy, nullptr, nullptr, instance, this);
 }
 
 TForm1::~TForm1()
@@ -156,15 +156,21 @@ int TForm1::Scaled(int pixels) const
     return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
+SIZE TForm1::FrameSize() const
+{
+    const RECT frame = FrameAround({ 0, 0, Scaled(kClientWidth), Scaled(kClientHeight) }, dpi);
+    return { frame.right - frame.left, frame.bottom - frame.top };
+}
+
 void TForm1::CreateControls()
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle, GWLP_HINSTANCE));
     // A window opened on another display than the main one takes that display's dpi.
     if (const UINT shown = WindowDpi(handle); shown != dpi) {
         dpi = shown;
-        const RECT frame = FrameAround({ 0, 0, Scaled(kClientWidth), Scaled(kClientHeight) }, dpi);
-        SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const SIZE frame = FrameSize();
+        SetWindowPos(
+            handle, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Screen readers name a field after the label before it in creation order, which would be the
     // wrong one here; the names are set on the fields themselves instead.

@@ -50,6 +50,8 @@ private:
     void CreateControls();
     /// Pixels at 96 dpi at the window's dpi.
     int Scaled(int pixels) const;
+    /// The size of the frame around the client area at the window's dpi.
+    SIZE FrameSize() const;
     /// Gives the controls the font and the images of the window's dpi.
     void SetFontAndImages();
     void ReleaseImages();
