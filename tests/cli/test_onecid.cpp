@@ -1,4 +1,5 @@
 // The contract of the onecid executable, checked through its real standard streams.
+#include "parallel_text.h"
 #include "process.h"
 
 #include <algorithm>
@@ -663,8 +664,8 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
 
 // A large file on standard input is converted in chunks cut after a line end, on several
 // threads; the result must be the single-threaded one of a pipe wherever the chunks' edges fall.
-constexpr std::size_t kChunk = 1 << 20; // the program's chunk size
-constexpr std::size_t kParallelMin = 32 * kChunk; // and the smallest file converted in chunks
+constexpr std::size_t kChunk = onecid::cli::kTextChunk;
+constexpr std::size_t kParallelMin = onecid::cli::kParallelTextMin;
 
 // Lines of tokens, near misses and words in two scripts, about size bytes (cut at size), ending
 // in eol.
