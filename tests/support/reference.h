@@ -11,36 +11,24 @@
 namespace onecid::test {
 
 /// Converts input line by line with LineConverter::Convert, keeping each line's end (LF, CR LF
-/// or none for a last line). Keeps its buffers from input to input.
-class LineByLine {
-public:
-    /// The output, valid until the next call.
-    const std::string &Convert(const cli::LineConverter &converter, std::string_view input)
-    {
-        sink_.text.clear();
-        while (!input.empty()) {
-            const std::size_t lf = input.find('\n');
-            std::string_view line = input.substr(0, lf);
-            const bool cr = lf != std::string_view::npos && line.ends_with('\r');
-            line.remove_suffix(cr);
-            converter.Convert(line, out_);
-            if (lf == std::string_view::npos)
-                break;
-            out_.Append(cr ? "\r\n" : "\n");
-            input.remove_prefix(lf + 1);
-        }
-        out_.Flush();
-        return sink_.text;
-    }
-
-private:
-    StringSink sink_;
-    Output out_ { sink_ };
-};
-
+/// or none for a last line).
 inline std::string ConvertLineByLine(const cli::LineConverter &converter, std::string_view input)
 {
-    return LineByLine().Convert(converter, input);
+    StringSink sink;
+    Output out(sink);
+    while (!input.empty()) {
+        const std::size_t lf = input.find('\n');
+        std::string_view line = input.substr(0, lf);
+        const bool cr = lf != std::string_view::npos && line.ends_with('\r');
+        line.remove_suffix(cr);
+        converter.Convert(line, out);
+        if (lf == std::string_view::npos)
+            break;
+        out.Append(cr ? "\r\n" : "\n");
+        input.remove_prefix(lf + 1);
+    }
+    out.Flush();
+    return sink.text;
 }
 
 } // namespace onecid::test
