@@ -469,8 +469,6 @@ struct EndCase {
     std::vector<std::string> args;
     Source source;
     Sink sink;
-    int status;
-    std::string err;
     std::string line = G; ///< what an endless input repeats
 };
 
@@ -546,50 +544,42 @@ TEST_P(OnecidOutputEnd, EndsTheRun)
         = "onecid: line 1: longer than 65536 bytes: " + Repeated("\\x00", 80) + "\n";
         c.source == Source::Zeros && err.starts_with(longLine))
         err.erase(0, longLine.size());
+    // Quiet for a reader that has gone, a write error for a full device.
+    const bool full = c.sink == Sink::Full;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(err, c.err) << result.err;
-    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(err, full ? kWriteError : "") << result.err;
+    EXPECT_EQ(result.status, full ? 2 : kClosedOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosedPipe, OnecidOutputEnd,
-    testing::Values(EndCase { "Lines", {}, Source::Lines, Sink::Closed, kClosedOutput, "" },
-        EndCase { "LinesInText", { "-t" }, Source::Lines, Sink::Closed, kClosedOutput, "" },
-        EndCase { "Arguments", { G, I }, Source::None, Sink::Closed, kClosedOutput, "" },
-        EndCase { "ArgumentsInText", { "-t", G }, Source::None, Sink::Closed, kClosedOutput, "" },
-        EndCase { "EndlessLine", {}, Source::Zeros, Sink::ReaderLeaves, kClosedOutput, "" },
-        EndCase {
-            "EndlessLineInText", { "-t" }, Source::Zeros, Sink::ReaderLeaves, kClosedOutput, "" },
-        EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::ReaderLeaves, kClosedOutput, "" },
-        EndCase { "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::ReaderLeaves,
-            kClosedOutput, "" }),
+    testing::Values(EndCase { "Lines", {}, Source::Lines, Sink::Closed },
+        EndCase { "LinesInText", { "-t" }, Source::Lines, Sink::Closed },
+        EndCase { "Arguments", { G, I }, Source::None, Sink::Closed },
+        EndCase { "ArgumentsInText", { "-t", G }, Source::None, Sink::Closed },
+        EndCase { "EndlessLine", {}, Source::Zeros, Sink::ReaderLeaves },
+        EndCase { "EndlessLineInText", { "-t" }, Source::Zeros, Sink::ReaderLeaves },
+        EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::ReaderLeaves },
+        EndCase { "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::ReaderLeaves }),
     EndCaseName);
 
 INSTANTIATE_TEST_SUITE_P(FullDevice, OnecidOutputEnd,
-    testing::Values(EndCase { "Help", { "--help" }, Source::None, Sink::Full, 2, kWriteError },
-        EndCase { "Version", { "--version" }, Source::None, Sink::Full, 2, kWriteError },
-        EndCase { "Arguments", { G, I }, Source::None, Sink::Full, 2, kWriteError },
-        EndCase { "ArgumentsInText", { "-t", G }, Source::None, Sink::Full, 2, kWriteError },
-        EndCase { "ArgumentsInfo", { "--info", G }, Source::None, Sink::Full, 2, kWriteError },
-        EndCase { "EndlessLine", {}, Source::Zeros, Sink::Full, 2, kWriteError },
-        EndCase { "EndlessLineInText", { "-t" }, Source::Zeros, Sink::Full, 2, kWriteError },
-        EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::Full, 2, kWriteError },
-        EndCase {
-            "EndlessLinesToInternal", { "-i" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
-        EndCase {
-            "EndlessLinesToGuid", { "-g" }, Source::EndlessLines, Sink::Full, 2, kWriteError, I },
-        EndCase { "EndlessLinesStrict", { "-i", "-s" }, Source::EndlessLines, Sink::Full, 2,
-            kWriteError },
-        EndCase { "EndlessLinesOutputForm", { "-o", "mssql" }, Source::EndlessLines, Sink::Full, 2,
-            kWriteError },
-        EndCase {
-            "EndlessLinesUpper", { "--upper" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
-        EndCase {
-            "EndlessLinesInfo", { "--info" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
-        EndCase {
-            "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::Full, 2, kWriteError },
+    testing::Values(EndCase { "Help", { "--help" }, Source::None, Sink::Full },
+        EndCase { "Version", { "--version" }, Source::None, Sink::Full },
+        EndCase { "Arguments", { G, I }, Source::None, Sink::Full },
+        EndCase { "ArgumentsInText", { "-t", G }, Source::None, Sink::Full },
+        EndCase { "ArgumentsInfo", { "--info", G }, Source::None, Sink::Full },
+        EndCase { "EndlessLine", {}, Source::Zeros, Sink::Full },
+        EndCase { "EndlessLineInText", { "-t" }, Source::Zeros, Sink::Full },
+        EndCase { "EndlessLines", {}, Source::EndlessLines, Sink::Full },
+        EndCase { "EndlessLinesToInternal", { "-i" }, Source::EndlessLines, Sink::Full },
+        EndCase { "EndlessLinesToGuid", { "-g" }, Source::EndlessLines, Sink::Full, I },
+        EndCase { "EndlessLinesStrict", { "-i", "-s" }, Source::EndlessLines, Sink::Full },
+        EndCase { "EndlessLinesOutputForm", { "-o", "mssql" }, Source::EndlessLines, Sink::Full },
+        EndCase { "EndlessLinesUpper", { "--upper" }, Source::EndlessLines, Sink::Full },
+        EndCase { "EndlessLinesInfo", { "--info" }, Source::EndlessLines, Sink::Full },
+        EndCase { "EndlessLinesInText", { "-t" }, Source::EndlessLines, Sink::Full },
         // Lines that stop the fast path: the general rules' way out must stop too.
-        EndCase { "EndlessBracedLines", {}, Source::EndlessLines, Sink::Full, 2, kWriteError,
-            "{" + G + "}" }),
+        EndCase { "EndlessBracedLines", {}, Source::EndlessLines, Sink::Full, "{" + G + "}" }),
     EndCaseName);
 
 TEST(OnecidStreams, FailedReportIsAWriteError)
