@@ -48,7 +48,7 @@ namespace detail {
 // U+200A, U+202F, U+205F and U+3000. A text copied from a web page or a document brings them.
 inline bool IsWideBlank(unsigned char a, unsigned char b, unsigned char c)
 {
-    return (a == 0xE2 && b == 0x80 && (c <= 0x8A || c == 0xAF))
+    return (a == 0xE2 && b == 0x80 && ((c >= 0x80 && c <= 0x8A) || c == 0xAF))
         || (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE1 && b == 0x9A && c == 0x80)
         || (a == 0xE3 && b == 0x80 && c == 0x80);
 }

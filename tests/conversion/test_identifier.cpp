@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Core, Shapes,
         Shape { "\xe2\x80\x8a{" + G + "}\xe2\x80\x80", Form::Guid, G },
         Shape { "\xe2\x80\x8b" + G, std::nullopt, "" },
         Shape { G + "\xef\xbb\xbf", std::nullopt, "" }, Shape { "\xc2" + G, std::nullopt, "" },
+        // A blank's first bytes before a character that does not continue it.
+        Shape { "\xe2\x80" + G, std::nullopt, "" },
+        Shape { G
+                + "\xe2\x80"
+                  "0",
+            std::nullopt, "" },
         Shape { G + "\xa0", std::nullopt, "" },
         // The prefixes in any letter case.
         Shape { "GUID'" + G + "'", Form::Guid, G }, Shape { "\\X" + I, Form::Internal, I },
