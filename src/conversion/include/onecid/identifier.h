@@ -34,10 +34,12 @@ inline constexpr std::size_t kInternalSize = layout::kInternalSize;
 /// Enough room for any identifier written by WriteIdentifier.
 inline constexpr std::size_t kMaxIdentifierSize = kGuidSize;
 
+namespace detail {
 /// The std::string rvalues, which an identifier must not be made from: it would point into a
 /// string destroyed at the end of the statement.
 template <class Text>
 concept StringRvalue = std::same_as<Text, std::string>;
+} // namespace detail
 
 /// A recognised identifier: its form and its bare text (36 or 32 characters). It does not own
 /// the text: it points into the input it was recognised in (or the buffer ReadForm wrote), which
@@ -54,7 +56,7 @@ public:
         if (text.size() != (form == Form::Guid ? kGuidSize : kInternalSize))
             throw std::invalid_argument("onecid::Identifier: a text of the wrong size");
     }
-    template <StringRvalue Text> Identifier(Form, Text &&) = delete;
+    template <detail::StringRvalue Text> Identifier(Form, Text &&) = delete;
 
     Form form() const { return form_; }
     /// The bare text: kGuidSize characters for a GUID, kInternalSize for an internal identifier.
@@ -68,14 +70,14 @@ private:
 /// Recognises a whole input (bare, {braced}, urn:uuid:, guid'', 0x, \x, \\x, N:id, e1cib link,
 /// the prefixes in any letter case), blanks around (space, tab and the Unicode space separators).
 std::optional<Identifier> Recognise(std::string_view input);
-template <StringRvalue Text> std::optional<Identifier> Recognise(Text &&) = delete;
+template <detail::StringRvalue Text> std::optional<Identifier> Recognise(Text &&) = delete;
 
 /// Reads input as exactly the shape of form, blanks around as Recognise takes them; a
 /// uniqueidentifier becomes the internal identifier it denotes, written into buffer, which the
 /// result then points into.
 std::optional<Identifier> ReadForm(
     std::string_view input, InputForm form, std::array<char, kInternalSize> &buffer);
-template <StringRvalue Text>
+template <detail::StringRvalue Text>
 std::optional<Identifier> ReadForm(Text &&, InputForm, std::array<char, kInternalSize> &) = delete;
 
 /// Writes the 36-character uniqueidentifier text of the internal identifier at internal: its
