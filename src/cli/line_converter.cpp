@@ -50,7 +50,7 @@ bool AcceptsInternal(const Options &options)
 
 bool IsBlankOnly(std::string_view s)
 {
-    return std::all_of(s.begin(), s.end(), IsBlank);
+    return TrimBlanks(s).empty();
 }
 
 // The line end at p: "\n" or "\r\n"; returns its length, or 0 if there is none.
@@ -121,11 +121,11 @@ const char *LineConverter::ConvertById(std::string_view input, Output &out) cons
         id = ReadForm(input, form, buffer);
         if (!id) {
             out.Append(input);
-            return NotOfForm(form);
+            return IsBlankOnly(input) ? nullptr : NotOfForm(form);
         }
     } else {
         id = Recognise(input);
-        if (id && !(id->form == Form::Guid ? acceptGuid_ : acceptInternal_))
+        if (id && !(id->form() == Form::Guid ? acceptGuid_ : acceptInternal_))
             id.reset();
         if (!id) {
             out.Append(input);
@@ -182,8 +182,8 @@ const char *LineConverter::ConvertPlainRun(
         if (!IsPlainLine(p, end, line))
             return p;
         char *o = out.Reserve(kMaxIdentifierSize + 2);
-        const std::size_t size = WriteIdentifier(line.id, options_.output, options_.letterCase, o);
-        p += line.id.text.size();
+        const std::size_t size = WriteIdentifier(*line.id, options_.output, options_.letterCase, o);
+        p += line.id->text().size();
         std::memcpy(o + size, p, line.lineEnd);
         out.Commit(size + line.lineEnd);
         p += line.lineEnd;

@@ -19,7 +19,7 @@ static_assert(kMaxLine == 65536);
 
 /// A plain line: nothing but a bare identifier and its line end, the shape the fast path converts.
 struct PlainLine {
-    Identifier id;
+    std::optional<Identifier> id;
     std::size_t lineEnd; ///< 1 for LF, 2 for CR LF
 };
 

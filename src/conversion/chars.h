@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace onecid {
 
@@ -40,6 +41,55 @@ inline bool IsWordChar(char c)
 inline bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+namespace detail {
+// The Unicode space separators beyond ASCII (category Zs) in UTF-8: U+00A0, U+1680, U+2000 to
+// U+200A, U+202F, U+205F and U+3000. A text copied from a web page or a document brings them.
+inline bool IsWideBlank(unsigned char a, unsigned char b, unsigned char c)
+{
+    return (a == 0xE2 && b == 0x80 && ((c >= 0x80 && c <= 0x8A) || c == 0xAF))
+        || (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE1 && b == 0x9A && c == 0x80)
+        || (a == 0xE3 && b == 0x80 && c == 0x80);
+}
+} // namespace detail
+
+/// Bytes of the blank (space, tab or a Unicode space separator) that starts s; 0 for none.
+inline std::size_t LeadingBlankSize(std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (byte(0) < 0x80)
+        return IsBlank(s[0]) ? 1 : 0;
+    if (s.size() >= 2 && byte(0) == 0xC2 && byte(1) == 0xA0)
+        return 2;
+    return s.size() >= 3 && detail::IsWideBlank(byte(0), byte(1), byte(2)) ? 3 : 0;
+}
+
+/// Bytes of the blank that ends s; 0 for none. (A lead byte starts each of them, so no other
+/// character ends in their bytes.)
+inline std::size_t TrailingBlankSize(std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    const std::size_t n = s.size();
+    const auto byte = [&](std::size_t back) { return static_cast<unsigned char>(s[n - back]); };
+    if (byte(1) < 0x80)
+        return IsBlank(s.back()) ? 1 : 0;
+    if (n >= 2 && byte(2) == 0xC2 && byte(1) == 0xA0)
+        return 2;
+    return n >= 3 && detail::IsWideBlank(byte(3), byte(2), byte(1)) ? 3 : 0;
+}
+
+/// s without the blanks around it.
+inline std::string_view TrimBlanks(std::string_view s)
+{
+    while (const std::size_t n = LeadingBlankSize(s))
+        s.remove_prefix(n);
+    while (const std::size_t n = TrailingBlankSize(s))
+        s.remove_suffix(n);
+    return s;
 }
 
 namespace detail {

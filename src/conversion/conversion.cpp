@@ -46,7 +46,11 @@ public:
         std::size_t at = 0;
         for (chars_ = 0; chars_ < Count && at < text.size(); ++chars_) {
             offsets_[chars_] = at;
-            at += size(text.substr(at));
+            // Held to its bounds whatever the function says, so that no cut leaves the text and
+            // the result fits kMaxResultSize.
+            const std::size_t rest = text.size() - at;
+            at += std::clamp<std::size_t>(
+                size(text.substr(at)), 1, std::min(rest, kMaxCharacterSize));
         }
         offsets_[chars_] = at;
     }
@@ -115,6 +119,8 @@ std::size_t Utf8SequenceLength(std::string_view s)
     const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
         return i < s.size() && byte(i) >= lo && byte(i) <= hi;
     };
+    if (s.empty())
+        return 0;
     const unsigned lead = byte(0);
     if (lead < 0x80)
         return 1;
@@ -147,11 +153,15 @@ std::size_t InternalIdToGuid(std::string_view internalId, char *out)
 
 std::size_t GuidToInternalId(std::string_view guid, char *out, CharacterSize characterSize)
 {
+    if (characterSize == nullptr)
+        return GuidToInternalId(guid, out);
     return ToInternal(guid, out, characterSize);
 }
 
 std::size_t InternalIdToGuid(std::string_view internalId, char *out, CharacterSize characterSize)
 {
+    if (characterSize == nullptr)
+        return InternalIdToGuid(internalId, out);
     return ToGuid(internalId, out, characterSize);
 }
 

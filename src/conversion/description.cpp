@@ -120,10 +120,11 @@ std::size_t WriteDescription(Identifier id, LetterCase letterCase, char *out)
     out += WriteIdentifier(id, OutputForm::Guid, letterCase, out);
     out = Put(out, " internal=");
     out += WriteIdentifier(id, OutputForm::Internal, letterCase, out);
+    // The literals as SQL Server and PostgreSQL write them, whatever the case asked for.
     out = Put(out, " mssql=");
-    out += WriteIdentifier(id, OutputForm::MsSql, letterCase, out);
+    out += WriteIdentifier(id, OutputForm::MsSql, LetterCase::AsTyped, out);
     out = Put(out, " pg=");
-    out += WriteIdentifier(id, OutputForm::Pg, letterCase, out);
+    out += WriteIdentifier(id, OutputForm::Pg, LetterCase::AsTyped, out);
     out = Put(out, " uniqueidentifier=");
     out += WriteIdentifier(id, OutputForm::UniqueIdentifier, letterCase, out);
 

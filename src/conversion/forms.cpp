@@ -79,23 +79,23 @@ void UniqueIdentifierToInternal(const char *text, char *internal)
 std::size_t WriteIdentifier(Identifier id, OutputForm form, LetterCase letterCase, char *out)
 {
     if (form == OutputForm::Other)
-        form = id.form == Form::Guid ? OutputForm::Internal : OutputForm::Guid;
+        form = id.form() == Form::Guid ? OutputForm::Internal : OutputForm::Guid;
     std::size_t size = 0;
     char *internal = out;
     switch (form) {
     case OutputForm::Guid:
-        if (id.form == Form::Guid)
-            std::memcpy(out, id.text.data(), kGuidSize);
+        if (id.form() == Form::Guid)
+            std::memcpy(out, id.text().data(), kGuidSize);
         else
-            ShuffleToGuid(id.text.data(), out);
+            ShuffleToGuid(id.text().data(), out);
         size = kGuidSize;
         break;
     case OutputForm::UniqueIdentifier:
-        if (id.form == Form::Internal)
-            InternalToUniqueIdentifier(id.text.data(), out);
+        if (id.form() == Form::Internal)
+            InternalToUniqueIdentifier(id.text().data(), out);
         else {
             char internal[kInternalSize];
-            ShuffleToInternal(id.text.data(), internal);
+            ShuffleToInternal(id.text().data(), internal);
             InternalToUniqueIdentifier(internal, out);
         }
         // Upper case, as SQL Server writes it, unless lower case is asked for.
@@ -107,15 +107,18 @@ std::size_t WriteIdentifier(Identifier id, OutputForm form, LetterCase letterCas
         out[0] = form == OutputForm::MsSql ? '0' : '\\';
         out[1] = 'x';
         internal = out + 2;
-        letterCase = form == OutputForm::MsSql ? LetterCase::Upper : LetterCase::Lower;
+        // Upper case for SQL Server and lower for PostgreSQL, as each writes them, unless a case
+        // is asked for.
+        if (letterCase == LetterCase::AsTyped)
+            letterCase = form == OutputForm::MsSql ? LetterCase::Upper : LetterCase::Lower;
         size = 2;
         [[fallthrough]];
     case OutputForm::Internal:
     case OutputForm::Other:
-        if (id.form == Form::Internal)
-            std::memcpy(internal, id.text.data(), kInternalSize);
+        if (id.form() == Form::Internal)
+            std::memcpy(internal, id.text().data(), kInternalSize);
         else
-            ShuffleToInternal(id.text.data(), internal);
+            ShuffleToInternal(id.text().data(), internal);
         size += kInternalSize;
         break;
     }

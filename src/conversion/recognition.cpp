@@ -12,16 +12,25 @@ constexpr std::string_view kLinkPrefix = "e1cib/";
 constexpr std::string_view kSchemePrefix = "e1c://";
 constexpr std::string_view kODataPrefix = "guid'";
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+// The prefixes are taken in any letter case; each is given in lower case.
+bool EqualsNoCase(std::string_view s, std::string_view lower)
 {
-    if (s.size() < prefix.size())
+    if (s.size() != lower.size())
         return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
+    for (std::size_t i = 0; i < lower.size(); ++i) {
         const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] | 0x20) : s[i];
-        if (c != prefix[i])
+        if (c != lower[i])
             return false;
     }
     return true;
+}
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+bool EndsWithNoCase(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 std::optional<Identifier> Bare(std::string_view s)
@@ -40,13 +49,13 @@ std::optional<Identifier> Link(std::string_view s)
         return std::nullopt;
     const std::string_view id = s.substr(s.size() - kInternalSize);
     const std::string_view head = s.substr(0, s.size() - kInternalSize);
-    if (!head.ends_with(kRefMarker) || !IsHex32(id.data()))
+    if (!EndsWithNoCase(head, kRefMarker) || !IsHex32(id.data()))
         return std::nullopt;
-    if (head.starts_with(kLinkPrefix))
+    if (StartsWithNoCase(head, kLinkPrefix))
         return Identifier { Form::Internal, id };
-    if (head.starts_with(kSchemePrefix)) {
+    if (StartsWithNoCase(head, kSchemePrefix)) {
         const std::size_t hash = head.find('#');
-        if (hash != std::string_view::npos && head.substr(hash + 1).starts_with(kLinkPrefix))
+        if (hash != std::string_view::npos && StartsWithNoCase(head.substr(hash + 1), kLinkPrefix))
             return Identifier { Form::Internal, id };
     }
     return std::nullopt;
@@ -75,10 +84,7 @@ bool IsBareInternal(std::string_view s)
 
 std::optional<Identifier> Recognise(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
+    s = TrimBlanks(s);
     if (auto id = Bare(s))
         return id;
     if (s.size() == kGuidSize + 2 && s.front() == '{' && s.back() == '}')
@@ -112,6 +118,8 @@ std::optional<Identifier> Recognise(std::string_view s)
 std::optional<Identifier> ReadForm(
     std::string_view s, InputForm form, std::array<char, kInternalSize> &buffer)
 {
+    // Blanks around are no part of the input here either.
+    s = TrimBlanks(s);
     std::string_view guid;
     switch (form) {
     case InputForm::Guid:

@@ -6,23 +6,41 @@
 namespace onecid {
 namespace {
 
-// Code points that a terminal acts on or that reorder the text around them.
+// Code points that draw nothing but can act or hide: the format characters (category Cf: the
+// byte order mark, zero-width spaces and joiners, bidirectional marks, embeddings, overrides and
+// isolates, the tags), the other default-ignorable ones (variation selectors, fillers) and the
+// line and paragraph separators. Sorted ranges, first and last.
+constexpr char32_t kInvisible[][2] = { { 0x00AD, 0x00AD }, { 0x034F, 0x034F }, { 0x0600, 0x0605 },
+    { 0x061C, 0x061C }, { 0x06DD, 0x06DD }, { 0x070F, 0x070F }, { 0x0890, 0x0891 },
+    { 0x08E2, 0x08E2 }, { 0x115F, 0x1160 }, { 0x17B4, 0x17B5 }, { 0x180B, 0x180F },
+    { 0x200B, 0x200F }, { 0x2028, 0x202E }, { 0x2060, 0x206F }, { 0x3164, 0x3164 },
+    { 0xFE00, 0xFE0F }, { 0xFEFF, 0xFEFF }, { 0xFFA0, 0xFFA0 }, { 0xFFF0, 0xFFFB },
+    { 0x110BD, 0x110BD }, { 0x110CD, 0x110CD }, { 0x13430, 0x1343F }, { 0x1BCA0, 0x1BCA3 },
+    { 0x1D173, 0x1D17A }, { 0xE0000, 0xE0FFF } };
+
+// The code point of a well-formed UTF-8 sequence.
+char32_t CodePoint(std::string_view sequence)
+{
+    const auto byte = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(sequence[i]));
+    };
+    static constexpr char32_t kLeadBits[] = { 0, 0x7F, 0x1F, 0x0F, 0x07 };
+    char32_t c = byte(0) & kLeadBits[sequence.size()];
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        c = c << 6 | (byte(i) & 0x3F);
+    return c;
+}
+
+// Code points that a terminal acts on (C0, DEL, C1) or that show nothing.
 bool IsHidden(std::string_view sequence)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
-    switch (sequence.size()) {
-    case 1:
-        return byte(0) < 0x20 || byte(0) == 0x7F;
-    case 2:
-        return byte(0) == 0xC2 && byte(1) < 0xA0; // U+0080-U+009F
-    case 3:
-        // U+202A-U+202E (embeddings, overrides), U+2066-U+2069 (isolates).
-        return byte(0) == 0xE2
-            && ((byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE)
-                || (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9));
-    default:
-        return false;
-    }
+    const char32_t c = CodePoint(sequence);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return true;
+    for (const auto &range : kInvisible)
+        if (c <= range[1])
+            return c >= range[0];
+    return false;
 }
 
 // Code units of any 16-bit character type, as UTF-16.

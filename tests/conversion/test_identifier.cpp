@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,11 +34,11 @@ TEST_P(Shapes, AreRecognisedToTheBareIdentifier)
     ASSERT_EQ(id.has_value(), s.form.has_value()) << s.input;
     if (!id)
         return;
-    EXPECT_EQ(id->form, *s.form);
-    EXPECT_EQ(id->text, s.text);
+    EXPECT_EQ(id->form(), *s.form);
+    EXPECT_EQ(id->text(), s.text);
     // The text found lies within the input, so that its forms can be written from there.
-    EXPECT_GE(id->text.data(), s.input.data());
-    EXPECT_LE(id->text.data() + id->text.size(), s.input.data() + s.input.size());
+    EXPECT_GE(id->text().data(), s.input.data());
+    EXPECT_LE(id->text().data() + id->text().size(), s.input.data() + s.input.size());
     EXPECT_EQ(ToReference(*id), kRef);
 }
 
@@ -51,7 +53,61 @@ INSTANTIATE_TEST_SUITE_P(Core, Shapes,
         Shape { "", std::nullopt, "" }, Shape { I + "0", std::nullopt, "" },
         Shape { "{" + G, std::nullopt, "" }, Shape { "1:0x" + I, std::nullopt, "" },
         Shape { "http://host/x?ref=" + I, std::nullopt, "" },
-        Shape { "a8370030x4881-94cd-11d9-f4f79f2cc0e1", std::nullopt, "" }));
+        Shape { "a8370030x4881-94cd-11d9-f4f79f2cc0e1", std::nullopt, "" },
+        // A table number has digits.
+        Shape { ":" + G, std::nullopt, "" }, Shape { ":" + I, std::nullopt, "" },
+        // Blanks are also the Unicode space separators (no-break space, thin space, ideographic
+        // space, ...), not the invisible format characters.
+        Shape { "\xc2\xa0" + G + "\xe3\x80\x80", Form::Guid, G },
+        Shape { "\xe2\x80\x89\t" + I + "\xe2\x80\xaf\xe1\x9a\x80\xe2\x81\x9f", Form::Internal, I },
+        Shape { "\xe2\x80\x8a{" + G + "}\xe2\x80\x80", Form::Guid, G },
+        Shape { "\xe2\x80\x8b" + G, std::nullopt, "" },
+        Shape { G + "\xef\xbb\xbf", std::nullopt, "" }, Shape { "\xc2" + G, std::nullopt, "" },
+        // A blank's first bytes before a character that does not continue it.
+        Shape { "\xe2\x80" + G, std::nullopt, "" },
+        Shape { G
+                + "\xe2\x80"
+                  "0",
+            std::nullopt, "" },
+        Shape { G + "\xa0", std::nullopt, "" },
+        // The prefixes in any letter case.
+        Shape { "GUID'" + G + "'", Form::Guid, G }, Shape { "\\X" + I, Form::Internal, I },
+        Shape { "E1CIB/DATA/Catalog.Items?REF=" + I, Form::Internal, I },
+        Shape { "E1C://Server/Base/#E1cib/data/Catalog.Items?Ref=" + I, Form::Internal, I },
+        Shape { "e1c://server/base/e1cib/data/Catalog.Items?ref=" + I, std::nullopt, "" }));
+
+TEST(Identifiers, AreMadeOnlyOfATextOfTheirSize)
+{
+    EXPECT_EQ(Identifier(Form::Guid, G).text(), G);
+    EXPECT_THROW(Identifier(Form::Guid, I), std::invalid_argument);
+    EXPECT_THROW(Identifier(Form::Internal, G), std::invalid_argument);
+    EXPECT_THROW(Identifier(Form::Internal, ""), std::invalid_argument);
+}
+
+// Whether an identifier can be made from, or recognised in, a Text (a temporary when not a
+// reference).
+template <class Text> constexpr bool kRecognisable = requires
+{
+    Recognise(std::declval<Text>());
+};
+template <class Text> constexpr bool kIdentifiable = requires
+{
+    Identifier(Form::Guid, std::declval<Text>());
+};
+template <class Text> constexpr bool kReadable = requires(std::array<char, kInternalSize> &buffer)
+{
+    ReadForm(std::declval<Text>(), InputForm::Guid, buffer);
+};
+
+// An identifier would point into a string destroyed at the end of the statement.
+static_assert(
+    !kRecognisable<std::string> && !kIdentifiable<std::string> && !kReadable<std::string>);
+static_assert(
+    kRecognisable<
+        const std::string &> && kIdentifiable<std::string &> && kReadable<const std::string &>);
+static_assert(
+    kRecognisable<const char
+            *> && kRecognisable<std::string_view> && kIdentifiable<const char *> && kReadable<std::string_view>);
 
 struct Written {
     OutputForm form;
@@ -68,7 +124,7 @@ TEST_P(Forms, AreTheSameFromEitherTextAndFromTheReference)
     const std::string upperGuid = "A8370030-4881-94CD-11D9-F4F79F2CC0E1";
     for (const Identifier id : { Identifier { Form::Guid, G }, Identifier { Form::Internal, I } }) {
         const std::string expected
-            = w.form == OutputForm::Other ? (id.form == Form::Guid ? I : G) : w.expected;
+            = w.form == OutputForm::Other ? (id.form() == Form::Guid ? I : G) : w.expected;
         EXPECT_EQ(ToString(id, w.form, w.letterCase), expected);
     }
     if (w.form != OutputForm::Other) {
@@ -87,9 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Core, Forms,
         Written { OutputForm::Guid, LetterCase::Upper, "A8370030-4881-94CD-11D9-F4F79F2CC0E1" },
         Written { OutputForm::Internal, LetterCase::AsTyped, I },
         Written { OutputForm::Internal, LetterCase::Upper, "11D9F4F79F2CC0E194CD4881A8370030" },
-        // The literals have a letter case of their own.
-        Written { OutputForm::MsSql, LetterCase::Lower, "0x11D9F4F79F2CC0E194CD4881A8370030" },
-        Written { OutputForm::Pg, LetterCase::Upper, "\\x11d9f4f79f2cc0e194cd4881a8370030" },
+        // The literals have a letter case of their own, unless one is asked for.
+        Written { OutputForm::MsSql, LetterCase::AsTyped, "0x11D9F4F79F2CC0E194CD4881A8370030" },
+        Written { OutputForm::Pg, LetterCase::AsTyped, "\\x11d9f4f79f2cc0e194cd4881a8370030" },
+        Written { OutputForm::MsSql, LetterCase::Lower, "0x11d9f4f79f2cc0e194cd4881a8370030" },
+        Written { OutputForm::Pg, LetterCase::Upper, "\\x11D9F4F79F2CC0E194CD4881A8370030" },
         // SQL Server's text of the reference: upper case unless lower is asked for.
         Written { OutputForm::UniqueIdentifier, LetterCase::AsTyped,
             "F7F4D911-2C9F-E1C0-94CD-4881A8370030" },
@@ -121,7 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Core, ReadForms,
         Read { "{1e00c880-a067-fcb8-11e8-6a40e0e0e0e0}", InputForm::UniqueIdentifier,
             "80c8001e67a0b8fc11e86a40e0e0e0e0" },
         Read { I, InputForm::UniqueIdentifier, "" },
-        Read { " " + G, InputForm::UniqueIdentifier, "" }, Read { G, InputForm::Guid, I },
+        // Blanks around are taken as in auto mode; a blank line is none of the forms.
+        Read { " " + G, InputForm::UniqueIdentifier, "300037a88148cd9411d9f4f79f2cc0e1" },
+        Read { "\t" + G + "\xc2\xa0", InputForm::Guid, I },
+        Read { "\xe3\x80\x80 0x" + I + " ", InputForm::MsSql, I },
+        Read { " ", InputForm::Guid, "" }, Read { "", InputForm::Internal, "" },
+        Read { "\xe2\x80\x8b" + I, InputForm::Internal, "" }, Read { G, InputForm::Guid, I },
         Read { "{" + G + "}", InputForm::Guid, "" }, Read { I, InputForm::Internal, I },
         Read { G, InputForm::Internal, "" }, Read { "0x" + I, InputForm::MsSql, I },
         Read { "\\x" + I, InputForm::MsSql, "" }, Read { "\\X" + I, InputForm::Pg, I },

@@ -86,6 +86,10 @@ TEST_P(Rules, ReplaceTheTokensOnly)
 const Settings kToMsSql { true, true, OutputForm::MsSql, LetterCase::AsTyped };
 const Settings kGuidsUpper { true, false, OutputForm::Other, LetterCase::Upper };
 const Settings kInternalOnly { false, true, OutputForm::Other, LetterCase::AsTyped };
+const Settings kToPg { true, true, OutputForm::Pg, LetterCase::AsTyped };
+const Settings kToPgUpper { true, true, OutputForm::Pg, LetterCase::Upper };
+const Settings kToMsSqlLower { true, true, OutputForm::MsSql, LetterCase::Lower };
+const std::string kPgUpper = "\\x11D9F4F79F2CC0E194CD4881A8370030";
 
 INSTANTIATE_TEST_SUITE_P(Tokens, Rules,
     testing::Values(Case { "", "" }, Case { G, I }, Case { I, G },
@@ -117,7 +121,15 @@ INSTANTIATE_TEST_SUITE_P(Tokens, Rules,
         Case { G + " " + I, "0x11D9F4F79F2CC0E194CD4881A8370030 0x11D9F4F79F2CC0E194CD4881A8370030",
             kToMsSql },
         Case { G + " " + I, "11D9F4F79F2CC0E194CD4881A8370030 " + I, kGuidsUpper },
-        Case { G + " " + I, G + " " + G, kInternalOnly }));
+        Case { G + " " + I, G + " " + G, kInternalOnly },
+        // A literal written as a \x literal keeps the escaping of its backslash; other forms
+        // replace the whole token.
+        Case { "E'\\\\x" + I + "'::bytea, '\\x" + I + "', 0x" + I + ", " + G,
+            "E'\\\\x" + I + "'::bytea, '\\x" + I + "', \\x" + I + ", \\x" + I, kToPg },
+        Case { "E'\\\\X" + I + "', \\\\\\x" + I, "E'\\" + kPgUpper + "', \\\\" + kPgUpper,
+            kToPgUpper },
+        Case { "E'\\\\x" + I + "'", "E'0x" + I + "'", kToMsSqlLower },
+        Case { "E'\\\\x" + I + "', " + G, "E'" + G + "', " + G, kInternalOnly }));
 
 TEST(WordCharacters, FollowUnicode)
 {
@@ -153,6 +165,17 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
             for (std::size_t piece = 0; piece <= 130; ++piece)
                 ASSERT_EQ(Convert(text, piece, finder.find, s), expected)
                     << finder.name << ", pieces of " << piece << ", round " << round;
+        // The \x literals, whose escaping a token keeps, in the letter case asked for.
+        if (round % 4 != 0)
+            continue;
+        const Settings pg { true, true, OutputForm::Pg,
+            round % 8 == 0 ? LetterCase::Upper : LetterCase::AsTyped };
+        const std::string expectedPg
+            = ConvertInTextByLines(text, true, true, pg.form, pg.letterCase);
+        for (const Finder &finder : Finders())
+            for (const std::size_t piece : { 0, 1, 2, 3, 37, 64, 65 })
+                ASSERT_EQ(Convert(text, piece, finder.find, pg), expectedPg)
+                    << finder.name << ", pieces of " << piece << ", round " << round << ", pg";
     }
 }
 

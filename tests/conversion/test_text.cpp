@@ -34,17 +34,53 @@ INSTANTIATE_TEST_SUITE_P(Text, Utf16,
         Utf16Case { std::u16string { 0xDC00, 0xD835 }, "\xef\xbf\xbd\xef\xbf\xbd" },
         Utf16Case { std::u16string { 0xD835 }, "\xef\xbf\xbd" }));
 
-// The longest text a report can show: characters escaped byte by byte, three bytes each.
+struct ShownCase {
+    std::string input;
+    std::string shown;
+};
+
+class Shown : public testing::TestWithParam<ShownCase> { };
+
+TEST_P(Shown, EscapesWhatActsOnATerminalOrShowsNothing)
+{
+    std::vector<char> out(kMaxShownInputSize);
+    EXPECT_EQ(
+        std::string(out.data(), WriteShownInput(GetParam().input, out.data())), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Shown,
+    testing::Values(ShownCase { "", "" }, ShownCase { "\x1b[31mx\x7f", "\\x1B[31mx\\x7F" },
+        ShownCase { "\xc2\x85\xff\xe2\x80", "\\xC2\\x85\\xFF\\xE2\\x80" },
+        // Bidirectional overrides, isolates and marks.
+        ShownCase { "a\xe2\x80\xae"
+                    "b\xe2\x81\xa6\xe2\x80\x8f\xd8\x9c",
+            "a\\xE2\\x80\\xAEb\\xE2\\x81\\xA6\\xE2\\x80\\x8F\\xD8\\x9C" },
+        // The byte order mark, zero-width space and word joiner, soft hyphen, a variation
+        // selector, the line and paragraph separators, a tag.
+        ShownCase { "\xef\xbb\xbf"
+                    "a8370030",
+            "\\xEF\\xBB\\xBF"
+            "a8370030" },
+        ShownCase { "\xe2\x80\x8b\xe2\x81\xa0\xc2\xad\xef\xb8\x8f",
+            "\\xE2\\x80\\x8B\\xE2\\x81\\xA0\\xC2\\xAD\\xEF\\xB8\\x8F" },
+        ShownCase { "\xe2\x80\xa8\xe2\x80\xa9\xf3\xa0\x81\x81",
+            "\\xE2\\x80\\xA8\\xE2\\x80\\xA9\\xF3\\xA0\\x81\\x81" },
+        // What shows stays: letters of any script, blanks of any width, the neighbours of the
+        // ranges escaped.
+        ShownCase { "\xc3\xa9\xd0\xa1\xc2\xa0\xe2\x80\xaf\xe2\x80\xa7\xe2\x82\xac\xf0\x9d\x90\x80",
+            "\xc3\xa9\xd0\xa1\xc2\xa0\xe2\x80\xaf\xe2\x80\xa7\xe2\x82\xac\xf0\x9d\x90\x80" }));
+
+// The longest text a report can show: characters escaped byte by byte, four bytes each.
 TEST(ShownInput, FitsItsBoundAtTheWorst)
 {
     std::string input;
     for (int i = 0; i < 100; ++i)
-        input += "\xe2\x80\xae"; // U+202E, a right-to-left override
+        input += "\xf3\xa0\x81\x81"; // U+E0041, a tag, which shows nothing
     std::vector<char> out(kMaxShownInputSize);
     const std::size_t size = WriteShownInput(input, out.data());
     std::string expected;
     for (int i = 0; i < 80; ++i)
-        expected += "\\xE2\\x80\\xAE";
+        expected += "\\xF3\\xA0\\x81\\x81";
     EXPECT_EQ(size, kMaxShownInputSize);
     EXPECT_EQ(std::string(out.data(), size), expected);
 }

@@ -81,6 +81,7 @@ void ConvertLine(std::string_view line, bool acceptGuid, bool acceptInternal, Ou
         const std::size_t run = characters[first].at;
         const std::string_view token = line.substr(run, characters[k].at - run);
         std::size_t from = run, to = run + token.size();
+        bool doubled = false;
         std::string_view digits;
         Form shape = Form::Internal;
         if (acceptGuid && token.size() == 8 && IsGuid(line.substr(run, 36)) && !wordAt(run + 36)) {
@@ -99,12 +100,17 @@ void ConvertLine(std::string_view line, bool acceptGuid, bool acceptInternal, Ou
             digits = token.substr(1);
             from = run - 1;
             // "\\x": the backslash doubled by string escaping belongs to the literal.
-            if (first >= 2 && line[run - 2] == '\\' && (first < 3 || !characters[first - 3].word))
+            if (first >= 2 && line[run - 2] == '\\' && (first < 3 || !characters[first - 3].word)) {
                 from = run - 2;
+                doubled = true;
+            }
         }
         if (digits.empty())
             continue;
         out.append(line.substr(copied, from - copied));
+        // Written as a \x literal, it stays escaped as it was.
+        if (doubled && form == OutputForm::Pg)
+            out += '\\';
         char written[kMaxIdentifierSize];
         out.append(written, WriteIdentifier({ shape, digits }, form, letterCase, written));
         copied = to;

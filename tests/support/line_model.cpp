@@ -77,12 +77,34 @@ std::string InCase(std::string s, LetterCase letterCase)
 // The shapes a line may hold one identifier in: blanks around; bare; in braces; a URN; an OData
 // guid'...'; 0x, \x or \\x before the internal form; a table number and ":" before a bare one; a
 // navigation link "e1cib/...?ref=<internal>", also behind "e1c://...#".
+// Space, tab and the Unicode space separators (category Zs) in UTF-8.
+constexpr std::string_view kBlanks[]
+    = { " ", "\t", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
+          "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000" };
+
+std::string_view Trimmed(std::string_view s)
+{
+    for (bool more = true; more;) {
+        more = false;
+        for (const std::string_view blank : kBlanks) {
+            if (s.starts_with(blank))
+                s.remove_prefix(blank.size()), more = true;
+            if (s.ends_with(blank))
+                s.remove_suffix(blank.size()), more = true;
+        }
+    }
+    return s;
+}
+
+bool StartsNoCase(std::string_view s, std::string_view lowerPrefix)
+{
+    return s.size() >= lowerPrefix.size()
+        && Lower(std::string(s.substr(0, lowerPrefix.size()))) == lowerPrefix;
+}
+
 std::optional<Found> Recognise(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
+    s = Trimmed(s);
     if (auto found = Bare(s))
         return found;
     if (s.size() == 38 && s.front() == '{' && s.back() == '}')
@@ -101,13 +123,13 @@ std::optional<Found> Recognise(std::string_view s)
     if (colon != std::string_view::npos && colon > 0
         && s.substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos)
         return Bare(s.substr(colon + 1));
-    if (s.size() >= 37 && s.substr(0, s.size() - 32).ends_with("?ref=")
+    if (s.size() >= 37 && Lower(std::string(s.substr(s.size() - 37, 5))) == "?ref="
         && IsInternal(s.substr(s.size() - 32))) {
         const std::string_view head = s.substr(0, s.size() - 32);
         const std::size_t hash = head.find('#');
-        if (head.starts_with("e1cib/")
-            || (head.starts_with("e1c://") && hash != std::string_view::npos
-                && head.substr(hash + 1).starts_with("e1cib/")))
+        if (StartsNoCase(head, "e1cib/")
+            || (StartsNoCase(head, "e1c://") && hash != std::string_view::npos
+                && StartsNoCase(head.substr(hash + 1), "e1cib/")))
             return Bare(s.substr(s.size() - 32));
     }
     return std::nullopt;
@@ -131,6 +153,12 @@ std::string FromUniqueIdentifier(std::string_view text)
         + at(24) + at(26) + at(28) + at(30) + at(32) + at(34);
 }
 
+// The case asked for, or else the given one.
+LetterCase Or(LetterCase asked, LetterCase otherwise)
+{
+    return asked == LetterCase::AsTyped ? otherwise : asked;
+}
+
 std::string UniqueIdentifierInCase(const std::string &internal, LetterCase letterCase)
 {
     return InCase(UniqueIdentifier(internal),
@@ -140,6 +168,7 @@ std::string UniqueIdentifierInCase(const std::string &internal, LetterCase lette
 // The line read as exactly the given form, as --from reads it.
 std::optional<Found> ReadAs(InputForm form, std::string_view s)
 {
+    s = Trimmed(s);
     switch (form) {
     case InputForm::Guid:
         return IsGuid(s) ? Bare(s) : std::nullopt;
@@ -222,9 +251,9 @@ std::string Written(const Found &found, OutputForm form, LetterCase letterCase)
     case OutputForm::Guid:
         return InCase(found.guid, letterCase);
     case OutputForm::MsSql:
-        return "0x" + InCase(internal, LetterCase::Upper);
+        return "0x" + InCase(internal, Or(letterCase, LetterCase::Upper));
     case OutputForm::Pg:
-        return "\\x" + InCase(internal, LetterCase::Lower);
+        return "\\x" + InCase(internal, Or(letterCase, LetterCase::Lower));
     case OutputForm::UniqueIdentifier:
         return UniqueIdentifierInCase(internal, letterCase);
     default:
@@ -263,7 +292,7 @@ std::string ModelLine(const cli::Options &options, std::string_view line)
     if (options.direction == Direction::From)
         found = ReadAs(options.from, line);
     else if (options.strict)
-        found = (toInternal ? IsGuid(line) : IsInternal(line)) ? Bare(line) : std::nullopt;
+        found = ReadAs(toInternal ? InputForm::Guid : InputForm::Internal, line);
     else
         found = Recognise(line);
     if (found && ((found->asGuid && toGuid) || (!found->asGuid && toInternal)))

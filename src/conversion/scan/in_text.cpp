@@ -27,7 +27,8 @@ static_assert([] {
 struct Token {
     const char *begin; // what is replaced
     const char *end;
-    Identifier id;
+    Form form;
+    const char *digits; // the identifier's text
 };
 
 // After a candidate at run that starts no token: no token starts among its digits and the dashes
@@ -114,12 +115,12 @@ bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char 
     if (IsDashByte(run[layout::DashBefore(2)])) {
         if (!acceptGuid || !NoWordBefore(lo, run) || !NoWordAt(run + kGuidSize, end))
             return false;
-        token = { run, run + kGuidSize, { Form::Guid, { run, kGuidSize } } };
+        token = { run, run + kGuidSize, Form::Guid, run };
         return true;
     }
     if (!acceptInternal || !NoWordAt(run + 32, end))
         return false;
-    token = { run, run + 32, { Form::Internal, { run, kInternalSize } } };
+    token = { run, run + 32, Form::Internal, run };
     if (NoWordBefore(lo, run))
         return true;
     // "0x" and "\x" make one token with the digits, and so does "\\x": a bytea literal whose
@@ -152,6 +153,22 @@ char *CopyBefore(const char *copied, const char *token, Output &out)
     }
     out.Append(copied, size);
     return out.Reserve(kMaxIdentifierSize);
+}
+
+// The identifier of token in form and letterCase into out. A "\\x" token written as a \x
+// literal keeps its escaping: it stands in a string literal that the reader unescapes, and one
+// backslash there would be read as escaping the "x".
+std::size_t WriteToken(const Token &token, OutputForm form, LetterCase letterCase, char *out)
+{
+    const Identifier id(
+        token.form, { token.digits, token.form == Form::Guid ? kGuidSize : kInternalSize });
+    if (form == OutputForm::Pg && token.digits - token.begin == 3) {
+        // The room for an identifier has space for it: a \x literal is shorter than a GUID.
+        static_assert(kInternalSize + 3 <= kMaxIdentifierSize);
+        *out = '\\';
+        return 1 + WriteIdentifier(id, form, letterCase, out + 1);
+    }
+    return WriteIdentifier(id, form, letterCase, out);
 }
 
 } // namespace
@@ -219,11 +236,11 @@ const char *InTextConverter::Scan(
         char *const o = CopyBefore(copied, token.begin, out);
         std::size_t size;
         if (plainRun_ == nullptr)
-            size = WriteIdentifier(token.id, form_, letterCase_, o);
-        else if (token.id.form == Form::Guid)
-            ShuffleToInternal(token.id.text.data(), o), size = kInternalSize;
+            size = WriteToken(token, form_, letterCase_, o);
+        else if (token.form == Form::Guid)
+            ShuffleToInternal(token.digits, o), size = kInternalSize;
         else
-            ShuffleToGuid(token.id.text.data(), o), size = kGuidSize;
+            ShuffleToGuid(token.digits, o), size = kGuidSize;
         out.Commit(size);
         copied = p = token.end;
         // An identifier alone on its line: the lines after it may be too, as in a list of them.

@@ -27,7 +27,7 @@ int main()
     // Recognition: a shape to the identifier, its reference bytes and its other forms.
     const std::string braced = " {" + guid + "} ";
     const auto id = onecid::Recognise(braced);
-    if (!id || id->form != onecid::Form::Guid)
+    if (!id || id->form() != onecid::Form::Guid)
         return Fail("recognition", "nothing");
     const std::string mssql = onecid::ToString(*id, onecid::OutputForm::MsSql);
     if (mssql != "0x11D9F4F79F2CC0E194CD4881A8370030")

@@ -18,8 +18,11 @@ std::string GuidToInternalId(std::string_view guid);
 /// Reorders "q1q2q3q4q5" (4-12-4-4-8 characters) into "q5-q4-q3-q1-q2"; any text is accepted.
 std::string InternalIdToGuid(std::string_view internalId);
 
+/// The most bytes a character takes, in UTF-8 and in every encoding a CharacterSize counts.
+inline constexpr std::size_t kMaxCharacterSize = 4;
+
 /// The most bytes either result can take: 32 characters of up to four bytes, and four "-".
-inline constexpr std::size_t kMaxResultSize = 32 * 4 + 4;
+inline constexpr std::size_t kMaxResultSize = 32 * kMaxCharacterSize + 4;
 
 /// GuidToInternalId into out, which has room for kMaxResultSize bytes; returns the bytes written.
 std::size_t GuidToInternalId(std::string_view guid, char *out);
@@ -27,18 +30,20 @@ std::size_t GuidToInternalId(std::string_view guid, char *out);
 /// InternalIdToGuid into out, which has room for kMaxResultSize bytes; returns the bytes written.
 std::size_t InternalIdToGuid(std::string_view internalId, char *out);
 
-/// The bytes the character that starts text (never empty) takes: at least 1, at most text.size();
-/// an ASCII byte is one character (text of ASCII alone is cut without asking).
+/// The bytes the character that starts text (never empty) takes: at least 1, at most
+/// kMaxCharacterSize and text.size(); a result outside those bounds is taken as the nearest one.
+/// An ASCII byte is one character (text of ASCII alone is cut without asking).
 using CharacterSize = std::size_t (*)(std::string_view text);
 
-/// GuidToInternalId with characters counted by characterSize (a database's own encoding, say).
+/// GuidToInternalId with characters counted by characterSize (a database's own encoding, say;
+/// null: UTF-8).
 std::size_t GuidToInternalId(std::string_view guid, char *out, CharacterSize characterSize);
 
 /// InternalIdToGuid with characters counted by characterSize.
 std::size_t InternalIdToGuid(std::string_view internalId, char *out, CharacterSize characterSize);
 
 /// Length in bytes of the well-formed UTF-8 sequence that starts text, or 0 if none starts there
-/// (no overlong forms, no surrogates, nothing above U+10FFFF).
+/// (no overlong forms, no surrogates, nothing above U+10FFFF) or text is empty.
 std::size_t Utf8SequenceLength(std::string_view text);
 
 } // namespace onecid

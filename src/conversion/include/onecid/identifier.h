@@ -3,8 +3,10 @@
 #include "onecid/layout.h"
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,14 +24,9 @@ enum class OutputForm { Other, Guid, Internal, MsSql, Pg, UniqueIdentifier };
 /// A form an input is read as exactly: GUID, internal, 0x, \x, or SQL Server's uniqueidentifier.
 enum class InputForm { Guid, Internal, MsSql, Pg, UniqueIdentifier };
 
-/// The letter case of a written identifier: as in its input, upper or lower.
+/// The letter case of a written identifier: as in its input (for the 0x and \x literals and the
+/// uniqueidentifier text: their own, upper, lower and upper), upper or lower.
 enum class LetterCase { AsTyped, Upper, Lower };
-
-/// A recognised identifier: its form and its bare text (36 or 32 characters) within the input.
-struct Identifier {
-    Form form;
-    std::string_view text;
-};
 
 /// Characters of the GUID text and of the internal identifier.
 inline constexpr std::size_t kGuidSize = layout::kGuidSize;
@@ -37,14 +34,51 @@ inline constexpr std::size_t kInternalSize = layout::kInternalSize;
 /// Enough room for any identifier written by WriteIdentifier.
 inline constexpr std::size_t kMaxIdentifierSize = kGuidSize;
 
-/// Recognises a whole input (bare, {braced}, urn:uuid:, guid'', 0x, \x, \\x, N:id, e1cib link),
-/// blanks around.
-std::optional<Identifier> Recognise(std::string_view input);
+namespace detail {
+/// The std::string rvalues, which an identifier must not be made from: it would point into a
+/// string destroyed at the end of the statement.
+template <class Text>
+concept StringRvalue = std::same_as<Text, std::string>;
+} // namespace detail
 
-/// Reads input as exactly the shape of form; a uniqueidentifier becomes the internal identifier
-/// it denotes, written into buffer, which the result then points into.
+/// A recognised identifier: its form and its bare text (36 or 32 characters). It does not own
+/// the text: it points into the input it was recognised in (or the buffer ReadForm wrote), which
+/// must outlive it. So that neither can go wrong unnoticed, the constructor checks the size, and
+/// it, Recognise and ReadForm refuse a temporary std::string at compile time.
+class Identifier {
+public:
+    /// Throws std::invalid_argument unless text has the size of form (kGuidSize or
+    /// kInternalSize); its characters are taken as they are.
+    Identifier(Form form, std::string_view text)
+        : form_(form)
+        , text_(text)
+    {
+        if (text.size() != (form == Form::Guid ? kGuidSize : kInternalSize))
+            throw std::invalid_argument("onecid::Identifier: a text of the wrong size");
+    }
+    template <detail::StringRvalue Text> Identifier(Form, Text &&) = delete;
+
+    Form form() const { return form_; }
+    /// The bare text: kGuidSize characters for a GUID, kInternalSize for an internal identifier.
+    std::string_view text() const { return text_; }
+
+private:
+    Form form_;
+    std::string_view text_;
+};
+
+/// Recognises a whole input (bare, {braced}, urn:uuid:, guid'', 0x, \x, \\x, N:id, e1cib link,
+/// the prefixes in any letter case), blanks around (space, tab and the Unicode space separators).
+std::optional<Identifier> Recognise(std::string_view input);
+template <detail::StringRvalue Text> std::optional<Identifier> Recognise(Text &&) = delete;
+
+/// Reads input as exactly the shape of form, blanks around as Recognise takes them; a
+/// uniqueidentifier becomes the internal identifier it denotes, written into buffer, which the
+/// result then points into.
 std::optional<Identifier> ReadForm(
     std::string_view input, InputForm form, std::array<char, kInternalSize> &buffer);
+template <detail::StringRvalue Text>
+std::optional<Identifier> ReadForm(Text &&, InputForm, std::array<char, kInternalSize> &) = delete;
 
 /// Writes the 36-character uniqueidentifier text of the internal identifier at internal: its
 /// first three fields byte-reversed, as SQL Server keeps them; letters as they are.

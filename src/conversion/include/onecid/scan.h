@@ -18,8 +18,9 @@ struct ScanOptions {
 };
 
 // An identifier in text is a token (a run of word characters: letters, marks and digits of any
-// script, and "_") that is 32 hexadecimal digits, "0x" or "\x" and 32 after a non-word character,
-// or 8-4-4-4-12 hexadecimal digits separated by "-"; everything else stays as it is.
+// script, and "_") that is 32 hexadecimal digits, "0x" or "\x" and 32 after a non-word character
+// ("\\x" too: the backslash doubled by string escaping, which a \x literal written keeps), or
+// 8-4-4-4-12 hexadecimal digits separated by "-"; everything else stays as it is.
 /// Replaces the identifiers in a text given a piece at a time, as `onecid --in-text` does.
 class TextScanner {
 public:
