@@ -23,9 +23,12 @@ constexpr std::array<unsigned char, 256> MakeClassTable()
 inline constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
 } // namespace detail
 
-inline bool IsHexDigit(char c)
+/// The one byte test of a hexadecimal digit; the vector tests (predicates.h for SSE2, hex_avx2.h,
+/// the AVX-512 finder) compute the same set. A table, not compares: loops over digits then take
+/// one branch a byte, which predicts well.
+constexpr bool IsHexDigit(char c)
 {
-    return detail::kClass[static_cast<unsigned char>(c)] & 1;
+    return (detail::kClass[static_cast<unsigned char>(c)] & 1) != 0;
 }
 /// The value of a hexadecimal digit (a character that IsHexDigit accepts).
 inline unsigned HexValue(char c)

@@ -1,27 +1,17 @@
 // Built with AVX2, BMI1 and POPCNT enabled and called only after a CPU check, so nothing here may
 // be shared with the other files: no inline functions from our headers (the linker could pick
-// this copy), only what in_text_lanes.h holds in an unnamed namespace and this file's own lanes.
+// this copy), only what in_text_lanes.h and hex_avx2.h hold in an unnamed namespace and this
+// file's own lanes. The test avx_symbols checks that the object defines only the entry point.
 #include "in_text.h"
 
 #if defined(__AVX2__)
+#include "hex_avx2.h"
 #include "in_text_lanes.h"
 
 #include <immintrin.h>
 
 namespace onecid {
 namespace {
-
-// 0xFF in the lanes of x that hold a hexadecimal digit. Adding a bias moves each accepted range
-// of a digit to the bottom of the signed byte range, so one signed compare tests it.
-inline __m256i HexLanes32(__m256i x)
-{
-    const __m256i digit
-        = _mm256_cmpgt_epi8(_mm256_set1_epi8(-118), _mm256_add_epi8(x, _mm256_set1_epi8(0x50)));
-    const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
-    const __m256i letter
-        = _mm256_cmpgt_epi8(_mm256_set1_epi8(-122), _mm256_add_epi8(lower, _mm256_set1_epi8(0x1F)));
-    return _mm256_or_si256(digit, letter);
-}
 
 // Four blocks of 64 bytes, one in each 64-bit lane, the first in the lowest.
 struct Avx2Lanes {

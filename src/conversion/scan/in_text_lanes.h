@@ -1,6 +1,7 @@
 // The candidate finder on a vector register of 64-bit lanes, a block of 64 bytes in each: what
-// the AVX2 finder (four lanes) and the AVX-512 one (eight) share. A finder's file includes this
-// with its own V, built for its instruction set and called only after a CPU check:
+// the SSE2 finder (two lanes), the AVX2 one (four) and the AVX-512 one (eight) share; the byte
+// loop of in_text_scan.h is the portable twin. A finder's file includes this with its own V,
+// built for its instruction set (the AVX ones called only after a CPU check):
 //   V::Vec, V::kLanes; V::Zero(), And(a, b), Or(a, b), AndNot(a, b) (not a, and b);
 //   V::ShiftLeft<K>(x): each lane shifted up by K bits;
 //   V::Back<K>(x, before): each lane looked at K bits back, before the lanes of the block before;
@@ -10,8 +11,10 @@
 // Everything here has internal linkage, so one file's copy never stands in for another's.
 #pragma once
 
-#include "in_text_scan.h"
+#include "onecid/layout.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 #include <utility>
 
@@ -26,8 +29,9 @@ constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
 // and only a GUID's last group can start 32 digits of its own.
 constexpr std::size_t kMostPerBlock = 3;
 
-// The same shifts and ands as BlockMasks, on a block in each lane: each lane looks back into the
-// lane below, the lowest into the highest of the blocks before. What a lane needs from the block
+// Masks of runs, bit i for byte i of a block, set where the run ends: shifting a mask by k
+// looks k bytes back, on a block in each lane: each lane looks back into the lane below, the
+// lowest into the highest of the blocks before. What a lane needs from the block
 // before lies within 36 bytes of its end, so the masks of that block are worked out from its own
 // digits and dashes alone, beside the lane's: the two chains of shifts run side by side, and
 // only the digits and dashes are carried.
@@ -98,7 +102,7 @@ private:
 // The number of zeros below the lowest one of x; 64 for none.
 inline unsigned TrailingZeros(std::uint64_t x)
 {
-#if defined(__x86_64__)
+#if defined(__BMI__) && defined(__x86_64__)
     return static_cast<unsigned>(_tzcnt_u64(x));
 #else
     return x == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(x));
@@ -116,14 +120,18 @@ inline void TakeMarks(std::uintptr_t p, std::uint64_t marks, const char **found,
     const auto start = [p](std::uint64_t bits) {
         return reinterpret_cast<const char *>(p + TrailingZeros(bits) - kMark);
     };
+    const std::uint64_t second = marks & (marks - 1);
+    const std::uint64_t third = second & (second - 1);
+#if defined(__POPCNT__)
     const auto n = static_cast<std::size_t>(__builtin_popcountll(marks));
+#else
+    // Without the instruction the builtin is a call; there are kMostPerBlock bits at most.
+    const std::size_t n = std::size_t { marks != 0 } + (second != 0) + (third != 0);
+#endif
     found[count] = start(marks);
-    marks &= marks - 1;
-    found[count + 1] = start(marks);
-    if (n > 2) [[unlikely]] {
-        marks &= marks - 1;
-        found[count + 2] = start(marks);
-    }
+    found[count + 1] = start(second);
+    if (n > 2) [[unlikely]]
+        found[count + 2] = start(third);
     count += n;
 }
 
@@ -146,7 +154,7 @@ template <class V>
     V::Classify(block, buffer);
 }
 
-// The same as FindCandidatesBytewise, from masks of kLanes blocks at a time.
+// The same as FindCandidatesBytewise (in_text_scan.h), from masks of kLanes blocks at a time.
 template <class V>
 std::size_t FindCandidatesInLanes(
     const char *from, const char *end, const char **found, std::size_t room)
