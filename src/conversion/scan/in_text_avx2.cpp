@@ -17,6 +17,7 @@ namespace {
 struct Avx2Lanes {
     using Vec = __m256i;
     static constexpr std::size_t kLanes = 4;
+    static constexpr bool kPassesQuietSteps = false;
 
     static Vec Zero() { return _mm256_setzero_si256(); }
     static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }

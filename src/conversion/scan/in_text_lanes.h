@@ -41,6 +41,13 @@ public:
 
     // Takes the next blocks' digits and dashes; returns, for each block, the bits that lie kMark
     // bytes after a candidate's start.
+    // Takes the next blocks when they hold no mark: the lanes before the blocks after.
+    void Pass(Vec hex, Vec dash)
+    {
+        V::Before(hex, hex_);
+        V::Before(dash, dash_);
+    }
+
     Vec Step(Vec hex, Vec dash)
     {
         const Runs before = RunsOf(V::Before(hex, hex_), V::Before(dash, dash_), nullptr);
@@ -168,6 +175,7 @@ std::size_t FindCandidatesInLanes(
     const std::size_t size = static_cast<std::size_t>(end - from);
     const std::size_t steps = size + kLate;
     LaneMasks<V> masks;
+    bool busyBefore = false;
     std::size_t count = 0;
     // The next step's bytes are classified into one buffer while this step's masks are worked
     // out from the other, so that the processor overlaps the two.
@@ -178,7 +186,18 @@ std::size_t FindCandidatesInLanes(
         if (at + kStep < steps)
             ClassifyStep<V>(at + kStep < size ? from + at + kStep : end, end, *next);
         alignas(64) std::uint64_t marks[V::kLanes];
-        V::Store(marks, masks.Step(V::Digits(*now), V::Dashes(*now)));
+        const typename V::Vec hex = V::Digits(*now), dash = V::Dashes(*now);
+        if constexpr (V::kPassesQuietSteps) {
+            // 32 bytes of digits and dashes in a row cover 16 of them aligned on 16, in their
+            // step or in the one before: without such, no mark.
+            const bool busy = V::HasFull16(V::Or(hex, dash));
+            if (!busy && !busyBefore) {
+                masks.Pass(hex, dash);
+                continue;
+            }
+            busyBefore = busy;
+        }
+        V::Store(marks, masks.Step(hex, dash));
         const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(from) + at;
         if (count + kMostPerStep <= room) {
             for (std::size_t i = 0; i < V::kLanes; ++i)

@@ -8,56 +8,48 @@
 namespace onecid {
 namespace {
 
-// Two blocks of 64 bytes, one in each 64-bit lane of an SSE2 register, the first in the lowest.
+// One block of 64 bytes, its masks in a general register: SSE2 has no 64-bit lane shift that
+// beats one, and one block a step passes more of the steps that hold no mark.
 struct Sse2Lanes {
-    using Vec = __m128i;
-    static constexpr std::size_t kLanes = 2;
-
-    static Vec Zero() { return _mm_setzero_si128(); }
-    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-    static Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
-    template <int K> static Vec ShiftLeft(Vec x) { return _mm_slli_epi64(x, K); }
-    template <int K> static Vec Back(Vec x, Vec before)
+    using Vec = std::uint64_t;
+    static constexpr std::size_t kLanes = 1;
+    // Most blocks of most text hold no 16 digits and dashes in a row, and a test of that costs
+    // less than the masks.
+    static constexpr bool kPassesQuietSteps = true;
+    static bool HasFull16(Vec x)
     {
-        return _mm_or_si128(_mm_slli_epi64(x, K), _mm_srli_epi64(before, 64 - K));
-    }
-    // The low lane of x moved up, the high lane of the two blocks before below it.
-    static Vec Before(Vec x, Vec &carried)
-    {
-        const __m128i before
-            = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(carried), _mm_castsi128_pd(x), 1));
-        carried = x;
-        return before;
+        // A 16-bit lane of all ones, without a loop: the lanes' top bits that survive ~x - 1.
+        return ((~x - 0x0001000100010001) & x & 0x8000800080008000) != 0;
     }
 
-    // The 16-bit masks of each 16 bytes, in a buffer that the vector loads whole.
+    static Vec Zero() { return 0; }
+    static Vec And(Vec a, Vec b) { return a & b; }
+    static Vec Or(Vec a, Vec b) { return a | b; }
+    static Vec AndNot(Vec a, Vec b) { return ~a & b; }
+    template <int K> static Vec ShiftLeft(Vec x) { return x << K; }
+    template <int K> static Vec Back(Vec x, Vec before) { return x << K | before >> (64 - K); }
+    static Vec Before(Vec x, Vec &carried) { return std::exchange(carried, x); }
+
     struct Buffer {
-        alignas(16) std::uint16_t hex[8];
-        alignas(16) std::uint16_t dash[8];
+        std::uint64_t hex;
+        std::uint64_t dash;
     };
     static void Classify(const char *p, Buffer &buffer)
     {
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
+        buffer = { 0, 0 };
+        for (int i = 0; i < 4; ++i) {
             const __m128i x = detail::Load(p + 16 * i);
-            buffer.hex[i] = static_cast<std::uint16_t>(_mm_movemask_epi8(detail::HexLanes(x)));
-            buffer.dash[i] = static_cast<std::uint16_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+            const auto bits = [i](__m128i lanes) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes)))
+                    << 16 * i;
+            };
+            buffer.hex |= bits(detail::HexLanes(x));
+            buffer.dash |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
         }
     }
-    static Vec Digits(const Buffer &buffer)
-    {
-        return _mm_load_si128(reinterpret_cast<const __m128i *>(buffer.hex));
-    }
-    static Vec Dashes(const Buffer &buffer)
-    {
-        return _mm_load_si128(reinterpret_cast<const __m128i *>(buffer.dash));
-    }
-    static void Store(std::uint64_t *marks, Vec x)
-    {
-        _mm_store_si128(reinterpret_cast<__m128i *>(marks), x);
-    }
+    static Vec Digits(const Buffer &buffer) { return buffer.hex; }
+    static Vec Dashes(const Buffer &buffer) { return buffer.dash; }
+    static void Store(std::uint64_t *marks, Vec x) { marks[0] = x; }
 };
 
 } // namespace
