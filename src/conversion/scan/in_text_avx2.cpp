@@ -48,7 +48,7 @@ struct Avx2Lanes {
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
-            buffer.hex[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(HexLanes32(x)));
+            buffer.hex[i] = HexBits(x);
             buffer.dash[i] = static_cast<std::uint32_t>(
                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
         }

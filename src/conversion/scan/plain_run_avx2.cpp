@@ -1,6 +1,6 @@
 // Built with AVX2 enabled and called only after a CPU check, so nothing here may be shared with
 // the other files: no inline functions from our headers (the linker could pick this copy), only
-// hex_avx2.h's class and the loop template instantiated with this file's own Avx2Ops. The test
+// hex_avx2.h's classes and the loop template instantiated with this file's own Avx2Ops. The test
 // avx_symbols checks that the object defines only the entry point.
 #include "plain_run.h"
 
@@ -19,38 +19,25 @@ inline __m256i Load(const char *p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
-// True when every lane of x is 0xFF.
-inline bool AllSet(__m256i x)
-{
-    return _mm256_movemask_epi8(x) == -1;
-}
-
-// 0xFF in the lanes of the 32 bytes at p that hold the byte of marked where marked is not 0, and
-// a hexadecimal digit where it is: as predicates.h tests a GUID.
-inline __m256i Expected(const char *p, __m256i marked)
-{
-    const __m256i x = Load(p);
-    const __m256i other = _mm256_cmpeq_epi8(marked, _mm256_setzero_si256());
-    return _mm256_or_si256(_mm256_and_si256(other, HexLanes32(x)),
-        _mm256_andnot_si256(other, _mm256_cmpeq_epi8(x, marked)));
-}
+constexpr char H = kHex, D = kDash;
 
 // A bare GUID and its LF in the 37 bytes at p.
 inline bool GuidLine(const char *p)
 {
-    constexpr char D = '-';
-    const __m256i first = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, D, 0, 0, 0, 0, D, 0, 0, //
-        0, 0, D, 0, 0, 0, 0, D, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i first = _mm256_setr_epi8(H, H, H, H, H, H, H, H, D, H, H, H, H, D, H, H, //
+        H, H, D, H, H, H, H, D, H, H, H, H, H, H, H, H);
     // Bytes 5 to 36: dashes at 8, 13, 18 and 23, LF at 36.
-    const __m256i second = _mm256_setr_epi8(0, 0, 0, D, 0, 0, 0, 0, D, 0, 0, 0, 0, D, 0, 0, //
-        0, 0, D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n');
-    return AllSet(_mm256_and_si256(Expected(p, first), Expected(p + 5, second)));
+    const __m256i second = _mm256_setr_epi8(H, H, H, D, H, H, H, H, D, H, H, H, H, D, H, H, //
+        H, H, D, H, H, H, H, H, H, H, H, H, H, H, H, kLf);
+    const __m256i wrong = _mm256_or_si256(Wrong(Load(p), first), Wrong(Load(p + 5), second));
+    return _mm256_testz_si256(wrong, wrong);
 }
 
 // 32 hexadecimal digits at p.
 inline bool Hex32(const char *p)
 {
-    return AllSet(HexLanes32(Load(p)));
+    const __m256i wrong = Wrong(Load(p), _mm256_set1_epi8(H));
+    return _mm256_testz_si256(wrong, wrong);
 }
 
 // The masks below are written out for this layout; the tests compare these loops with the
