@@ -1,13 +1,14 @@
-// The candidate finder on a vector register of 64-bit lanes, a block of 64 bytes in each: what
-// the SSE2 finder (two lanes), the AVX2 one (four) and the AVX-512 one (eight) share; the byte
-// loop of in_text_scan.h is the portable twin. A finder's file includes this with its own V,
-// built for its instruction set (the AVX ones called only after a CPU check):
+// The candidate finder on a register of 64-bit lanes, a block of 64 bytes in each: what the SSE2
+// finder (one lane, a general register), the AVX2 one (four lanes) and the AVX-512 one (eight)
+// share; the byte loop of in_text_scan.h is the portable twin. A finder's file includes this with
+// its own V, built for its instruction set (the AVX ones called only after a CPU check):
 //   V::Vec, V::kLanes; V::Zero(), And(a, b), Or(a, b), AndNot(a, b) (not a, and b);
 //   V::ShiftLeft<K>(x): each lane shifted up by K bits;
 //   V::Back<K>(x, before): each lane looked at K bits back, before the lanes of the block before;
 //   V::Before(x, carried): each lane's block before, the lowest's from carried, which becomes x's;
 //   V::Buffer, V::Classify(p, buffer): the digits and dashes of the kLanes blocks at p;
-//   V::Digits(buffer), V::Dashes(buffer); V::Store(marks, x): the lanes into marks[0..kLanes).
+//   V::Digits(buffer), V::Dashes(buffer); V::Store(marks, x): the lanes into marks[0..kLanes);
+//   V::kPassesQuietSteps, and where true V::HasFull16(x): a 16-bit lane of x is all ones.
 // Everything here has internal linkage, so one file's copy never stands in for another's.
 #pragma once
 
@@ -29,25 +30,18 @@ constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
 // and only a GUID's last group can start 32 digits of its own.
 constexpr std::size_t kMostPerBlock = 3;
 
-// Masks of runs, bit i for byte i of a block, set where the run ends: shifting a mask by k
-// looks k bytes back, on a block in each lane: each lane looks back into the lane below, the
-// lowest into the highest of the blocks before. What a lane needs from the block
-// before lies within 36 bytes of its end, so the masks of that block are worked out from its own
-// digits and dashes alone, beside the lane's: the two chains of shifts run side by side, and
-// only the digits and dashes are carried.
+// Masks of runs, bit i for byte i of a block, set where the run ends; shifting a mask by k looks
+// k bytes back. A block in each lane: each lane looks back into the lane below, the lowest into
+// the highest of the blocks before. What a lane needs from the block before lies within 36 bytes
+// of its end, so the masks of that block are worked out from its own digits and dashes alone,
+// beside the lane's: the two chains of shifts run side by side, and only the digits and dashes
+// are carried.
 template <class V> class LaneMasks {
 public:
     using Vec = typename V::Vec;
 
     // Takes the next blocks' digits and dashes; returns, for each block, the bits that lie kMark
     // bytes after a candidate's start.
-    // Takes the next blocks when they hold no mark: the lanes before the blocks after.
-    void Pass(Vec hex, Vec dash)
-    {
-        V::Before(hex, hex_);
-        V::Before(dash, dash_);
-    }
-
     Vec Step(Vec hex, Vec dash)
     {
         const Runs before = RunsOf(V::Before(hex, hex_), V::Before(dash, dash_), nullptr);
@@ -58,6 +52,13 @@ public:
         // Starting a run: no digit just before, kGuidSize bytes before the mark for both.
         return V::AndNot(V::template Back<layout::kGuidSize>(hex, before.hex),
             V::Or(guid, V::template Back<kLate>(now.r32, before.r32)));
+    }
+
+    // Takes the next blocks when they hold no mark: only what the blocks after look back at.
+    void Pass(Vec hex, Vec dash)
+    {
+        V::Before(hex, hex_);
+        V::Before(dash, dash_);
     }
 
 private:

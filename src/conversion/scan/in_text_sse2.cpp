@@ -18,7 +18,8 @@ struct Sse2Lanes {
     static constexpr bool kPassesQuietSteps = true;
     static bool HasFull16(Vec x)
     {
-        // A 16-bit lane of all ones, without a loop: the lanes' top bits that survive ~x - 1.
+        // Where a lane of x is all ones, that lane of ~x is 0 and subtracting 1 sets its top bit;
+        // a borrow reaches the lanes above only from such a lane.
         return ((~x - 0x0001000100010001) & x & 0x8000800080008000) != 0;
     }
 
