@@ -128,18 +128,21 @@ inline void TakeMarks(std::uintptr_t p, std::uint64_t marks, const char **found,
     const auto start = [p](std::uint64_t bits) {
         return reinterpret_cast<const char *>(p + TrailingZeros(bits) - kMark);
     };
-    const std::uint64_t second = marks & (marks - 1);
-    const std::uint64_t third = second & (second - 1);
 #if defined(__POPCNT__)
     const auto n = static_cast<std::size_t>(__builtin_popcountll(marks));
 #else
     // Without the instruction the builtin is a call; there are kMostPerBlock bits at most.
-    const std::size_t n = std::size_t { marks != 0 } + (second != 0) + (third != 0);
+    const std::uint64_t second = marks & (marks - 1);
+    const std::size_t n
+        = std::size_t { marks != 0 } + (second != 0) + ((second & (second - 1)) != 0);
 #endif
     found[count] = start(marks);
-    found[count + 1] = start(second);
-    if (n > 2) [[unlikely]]
-        found[count + 2] = start(third);
+    marks &= marks - 1;
+    found[count + 1] = start(marks);
+    if (n > 2) [[unlikely]] {
+        marks &= marks - 1;
+        found[count + 2] = start(marks);
+    }
     count += n;
 }
 
