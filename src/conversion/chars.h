@@ -22,11 +22,21 @@ constexpr std::array<unsigned char, 256> MakeClassTable()
 }
 // Bit 0: hexadecimal digit; bit 1: ASCII letter, digit or underscore.
 inline constexpr std::array<unsigned char, 256> kClass = MakeClassTable();
+// Bit 0 as bools, which a loop tests straight from memory.
+inline constexpr std::array<bool, 256> kHexDigit = [] {
+    std::array<bool, 256> table {};
+    for (std::size_t c = 0; c < table.size(); ++c)
+        table[c] = (kClass[c] & 1) != 0;
+    return table;
+}();
 } // namespace detail
 
-inline bool IsHexDigit(char c)
+/// The one byte test of a hexadecimal digit; the vector tests (predicates.h for SSE2, hex_avx2.h,
+/// the AVX-512 finder) compute the same set. A table, not compares: loops over digits then take
+/// one branch a byte, which predicts well.
+constexpr bool IsHexDigit(char c)
 {
-    return detail::kClass[static_cast<unsigned char>(c)] & 1;
+    return detail::kHexDigit[static_cast<unsigned char>(c)];
 }
 /// The value of a hexadecimal digit (a character that IsHexDigit accepts).
 inline unsigned HexValue(char c)

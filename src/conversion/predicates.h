@@ -1,6 +1,7 @@
 // The tests that bytes hold a bare identifier, with SSE2 where the build has it and a portable
-// twin otherwise; the dash positions come from the layout table. (The AVX2 loops keep their own
-// copies: they are built with AVX2 on and must share no inline code with the rest.)
+// twin otherwise; the dash positions come from the layout table. HexLanes is the SSE2 test of a
+// hexadecimal digit for the whole core; the AVX2 files have theirs in hex_avx2.h, as they are
+// built with AVX2 on and must share no inline code with the rest.
 #pragma once
 
 #include "chars.h"

@@ -15,15 +15,6 @@
 namespace onecid {
 namespace {
 
-// The finders' byte class is the identifiers' one.
-static_assert([] {
-    for (int c = 0; c < 256; ++c)
-        if (IsHexByte(static_cast<char>(c))
-            != ((detail::kClass[static_cast<std::size_t>(c)] & 1) != 0))
-            return false;
-    return true;
-}());
-
 struct Token {
     const char *begin; // what is replaced
     const char *end;
@@ -47,7 +38,7 @@ const char *SkipPast(const char *run, const char *end)
         }
     }
 #endif
-    while (p < end && IsHexByte(*p))
+    while (p < end && IsHexDigit(*p))
         ++p;
     while (p < end && IsDashByte(*p))
         ++p;
@@ -214,7 +205,7 @@ const char *InTextConverter::Scan(
             } else {
                 // Past the digits of the last one: no run starts among them.
                 search = found[room - 1] + 1;
-                while (search < end && IsHexByte(*search))
+                while (search < end && IsHexDigit(*search))
                     ++search;
                 room = kRoom;
             }

@@ -1,9 +1,11 @@
 // Built with AVX2, BMI1 and POPCNT enabled and called only after a CPU check, so nothing here may
 // be shared with the other files: no inline functions from our headers (the linker could pick
-// this copy), only what in_text_lanes.h holds in an unnamed namespace and this file's own lanes.
+// this copy), only what in_text_lanes.h and hex_avx2.h hold in an unnamed namespace and this
+// file's own lanes. The test avx_symbols checks that the object defines only the entry point.
 #include "in_text.h"
 
 #if defined(__AVX2__)
+#include "hex_avx2.h"
 #include "in_text_lanes.h"
 
 #include <immintrin.h>
@@ -11,22 +13,11 @@
 namespace onecid {
 namespace {
 
-// 0xFF in the lanes of x that hold a hexadecimal digit. Adding a bias moves each accepted range
-// of a digit to the bottom of the signed byte range, so one signed compare tests it.
-inline __m256i HexLanes32(__m256i x)
-{
-    const __m256i digit
-        = _mm256_cmpgt_epi8(_mm256_set1_epi8(-118), _mm256_add_epi8(x, _mm256_set1_epi8(0x50)));
-    const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
-    const __m256i letter
-        = _mm256_cmpgt_epi8(_mm256_set1_epi8(-122), _mm256_add_epi8(lower, _mm256_set1_epi8(0x1F)));
-    return _mm256_or_si256(digit, letter);
-}
-
 // Four blocks of 64 bytes, one in each 64-bit lane, the first in the lowest.
 struct Avx2Lanes {
     using Vec = __m256i;
     static constexpr std::size_t kLanes = 4;
+    static constexpr bool kPassesQuietSteps = false;
 
     static Vec Zero() { return _mm256_setzero_si256(); }
     static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
@@ -57,7 +48,7 @@ struct Avx2Lanes {
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
-            buffer.hex[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(HexLanes32(x)));
+            buffer.hex[i] = HexBits(x);
             buffer.dash[i] = static_cast<std::uint32_t>(
                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))));
         }

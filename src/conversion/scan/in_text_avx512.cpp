@@ -17,6 +17,7 @@ namespace {
 struct Avx512Lanes {
     using Vec = __m512i;
     static constexpr std::size_t kLanes = 8;
+    static constexpr bool kPassesQuietSteps = false;
     // The zero-masked forms with every lane taken, where the plain ones start from an undefined
     // vector, which GCC 12 warns of.
     static constexpr __mmask8 kAll = 0xFF;

@@ -1,17 +1,21 @@
-// The candidate finder on a vector register of 64-bit lanes, a block of 64 bytes in each: what
-// the AVX2 finder (four lanes) and the AVX-512 one (eight) share. A finder's file includes this
-// with its own V, built for its instruction set and called only after a CPU check:
+// The candidate finder on a register of 64-bit lanes, a block of 64 bytes in each: what the SSE2
+// finder (one lane, a general register), the AVX2 one (four lanes) and the AVX-512 one (eight)
+// share; the byte loop of in_text_scan.h is the portable twin. A finder's file includes this with
+// its own V, built for its instruction set (the AVX ones called only after a CPU check):
 //   V::Vec, V::kLanes; V::Zero(), And(a, b), Or(a, b), AndNot(a, b) (not a, and b);
 //   V::ShiftLeft<K>(x): each lane shifted up by K bits;
 //   V::Back<K>(x, before): each lane looked at K bits back, before the lanes of the block before;
 //   V::Before(x, carried): each lane's block before, the lowest's from carried, which becomes x's;
 //   V::Buffer, V::Classify(p, buffer): the digits and dashes of the kLanes blocks at p;
-//   V::Digits(buffer), V::Dashes(buffer); V::Store(marks, x): the lanes into marks[0..kLanes).
+//   V::Digits(buffer), V::Dashes(buffer); V::Store(marks, x): the lanes into marks[0..kLanes);
+//   V::kPassesQuietSteps, and where true V::HasFull16(x): a 16-bit lane of x is all ones.
 // Everything here has internal linkage, so one file's copy never stands in for another's.
 #pragma once
 
-#include "in_text_scan.h"
+#include "onecid/layout.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 #include <utility>
 
@@ -26,11 +30,12 @@ constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
 // and only a GUID's last group can start 32 digits of its own.
 constexpr std::size_t kMostPerBlock = 3;
 
-// The same shifts and ands as BlockMasks, on a block in each lane: each lane looks back into the
-// lane below, the lowest into the highest of the blocks before. What a lane needs from the block
-// before lies within 36 bytes of its end, so the masks of that block are worked out from its own
-// digits and dashes alone, beside the lane's: the two chains of shifts run side by side, and
-// only the digits and dashes are carried.
+// Masks of runs, bit i for byte i of a block, set where the run ends; shifting a mask by k looks
+// k bytes back. A block in each lane: each lane looks back into the lane below, the lowest into
+// the highest of the blocks before. What a lane needs from the block before lies within 36 bytes
+// of its end, so the masks of that block are worked out from its own digits and dashes alone,
+// beside the lane's: the two chains of shifts run side by side, and only the digits and dashes
+// are carried.
 template <class V> class LaneMasks {
 public:
     using Vec = typename V::Vec;
@@ -47,6 +52,13 @@ public:
         // Starting a run: no digit just before, kGuidSize bytes before the mark for both.
         return V::AndNot(V::template Back<layout::kGuidSize>(hex, before.hex),
             V::Or(guid, V::template Back<kLate>(now.r32, before.r32)));
+    }
+
+    // Takes the next blocks when they hold no mark: only what the blocks after look back at.
+    void Pass(Vec hex, Vec dash)
+    {
+        V::Before(hex, hex_);
+        V::Before(dash, dash_);
     }
 
 private:
@@ -98,7 +110,7 @@ private:
 // The number of zeros below the lowest one of x; 64 for none.
 inline unsigned TrailingZeros(std::uint64_t x)
 {
-#if defined(__x86_64__)
+#if defined(__BMI__) && defined(__x86_64__)
     return static_cast<unsigned>(_tzcnt_u64(x));
 #else
     return x == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(x));
@@ -116,7 +128,14 @@ inline void TakeMarks(std::uintptr_t p, std::uint64_t marks, const char **found,
     const auto start = [p](std::uint64_t bits) {
         return reinterpret_cast<const char *>(p + TrailingZeros(bits) - kMark);
     };
+#if defined(__POPCNT__)
     const auto n = static_cast<std::size_t>(__builtin_popcountll(marks));
+#else
+    // Without the instruction the builtin is a call; there are kMostPerBlock bits at most.
+    const std::uint64_t second = marks & (marks - 1);
+    const std::size_t n
+        = std::size_t { marks != 0 } + (second != 0) + ((second & (second - 1)) != 0);
+#endif
     found[count] = start(marks);
     marks &= marks - 1;
     found[count + 1] = start(marks);
@@ -146,7 +165,7 @@ template <class V>
     V::Classify(block, buffer);
 }
 
-// The same as FindCandidatesBytewise, from masks of kLanes blocks at a time.
+// The same as FindCandidatesBytewise (in_text_scan.h), from masks of kLanes blocks at a time.
 template <class V>
 std::size_t FindCandidatesInLanes(
     const char *from, const char *end, const char **found, std::size_t room)
@@ -160,6 +179,7 @@ std::size_t FindCandidatesInLanes(
     const std::size_t size = static_cast<std::size_t>(end - from);
     const std::size_t steps = size + kLate;
     LaneMasks<V> masks;
+    bool busyBefore = false;
     std::size_t count = 0;
     // The next step's bytes are classified into one buffer while this step's masks are worked
     // out from the other, so that the processor overlaps the two.
@@ -170,7 +190,18 @@ std::size_t FindCandidatesInLanes(
         if (at + kStep < steps)
             ClassifyStep<V>(at + kStep < size ? from + at + kStep : end, end, *next);
         alignas(64) std::uint64_t marks[V::kLanes];
-        V::Store(marks, masks.Step(V::Digits(*now), V::Dashes(*now)));
+        const typename V::Vec hex = V::Digits(*now), dash = V::Dashes(*now);
+        if constexpr (V::kPassesQuietSteps) {
+            // 32 bytes of digits and dashes in a row cover 16 of them aligned on 16, in their
+            // step or in the one before: without such, no mark.
+            const bool busy = V::HasFull16(V::Or(hex, dash));
+            if (!busy && !busyBefore) {
+                masks.Pass(hex, dash);
+                continue;
+            }
+            busyBefore = busy;
+        }
+        V::Store(marks, masks.Step(hex, dash));
         const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(from) + at;
         if (count + kMostPerStep <= room) {
             for (std::size_t i = 0; i < V::kLanes; ++i)

@@ -1,9 +1,11 @@
 // Built with AVX2 enabled and called only after a CPU check, so nothing here may be shared with
 // the other files: no inline functions from our headers (the linker could pick this copy), only
-// the loop template instantiated with this file's own Avx2Ops.
+// hex_avx2.h's classes and the loop template instantiated with this file's own Avx2Ops. The test
+// avx_symbols checks that the object defines only the entry point.
 #include "plain_run.h"
 
 #if defined(__AVX2__)
+#include "hex_avx2.h"
 #include "onecid/layout.h"
 
 #include <cstring>
@@ -12,36 +14,12 @@
 namespace onecid {
 namespace {
 
-// Character classes by nibble: digit, dash, LF, letter A-F/a-f. A byte is of a class when both
-// its nibbles' entries have that bit.
-constexpr char kDigit = 1, kDash = 2, kLf = 4, kLetter = 8;
-
-inline __m256i Classes(__m256i x)
-{
-    const __m256i high = _mm256_setr_epi8(kLf, 0, kDash, kDigit, kLetter, 0, kLetter, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, kLf, 0, kDash, kDigit, kLetter, 0, kLetter, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    constexpr char d = kDigit, dl = kDigit | kLetter;
-    const __m256i low
-        = _mm256_setr_epi8(d, dl, dl, dl, dl, dl, dl, d, d, d, kLf, 0, 0, kDash, 0, 0, //
-            d, dl, dl, dl, dl, dl, dl, d, d, d, kLf, 0, 0, kDash, 0, 0);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
-    const __m256i lo = _mm256_and_si256(x, nibble);
-    return _mm256_and_si256(_mm256_shuffle_epi8(high, hi), _mm256_shuffle_epi8(low, lo));
-}
-
-// Lanes whose class is not among the expected ones.
-inline __m256i Wrong(__m256i x, __m256i expected)
-{
-    return _mm256_cmpeq_epi8(_mm256_and_si256(Classes(x), expected), _mm256_setzero_si256());
-}
-
 inline __m256i Load(const char *p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
-constexpr char H = kDigit | kLetter, D = kDash;
+constexpr char H = kHex, D = kDash;
 
 // A bare GUID and its LF in the 37 bytes at p.
 inline bool GuidLine(const char *p)
