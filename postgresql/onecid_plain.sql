@@ -96,41 +96,75 @@ SELECT CASE WHEN pg_catalog.length(ref) OPERATOR(pg_catalog.=) 16
     ELSE onecid.bad_ref_length(pg_catalog.length(ref)) END
 $$;
 
+-- ref(text) of an input of over 4096 bytes, read as bytes: blanks are ASCII, and in every server
+-- encoding a byte below 0x80 is a character of its own. Once trimmed, the input is short (and
+-- goes back to ref), N: followed by its identifier, or a link; their ends, and the text after a
+-- link's first #, are matched alone (as text in the escape format, which holds only ASCII).
+CREATE OR REPLACE FUNCTION onecid.ref_of_long_text(input pg_catalog.text) RETURNS pg_catalog.bytea
+    LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    encoding pg_catalog.name := pg_catalog.getdatabaseencoding();
+    bytes pg_catalog.bytea := pg_catalog.btrim(pg_catalog.convert_to(input, encoding),
+                                               pg_catalog.decode('2009', 'hex'));
+    size pg_catalog.int4 := pg_catalog.length(bytes);
+    hash pg_catalog.int4 := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
+    tail pg_catalog.text := pg_catalog.encode(
+        pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
+BEGIN
+    -- The short shapes (ref's regular expression, blanks trimmed).
+    IF size OPERATOR(pg_catalog.<=) 45 THEN
+        IF pg_catalog.convert_from(bytes, encoding) OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
+            RETURN onecid.ref(pg_catalog.convert_from(bytes, encoding));
+        END IF;
+        RETURN onecid.not_recognised(input);
+    END IF;
+    -- N: and a GUID or 32 hex digits.
+    IF pg_catalog.btrim(pg_catalog.substring(bytes, 1, size OPERATOR(pg_catalog.-) 37),
+                        pg_catalog.convert_to('0123456789', 'SQL_ASCII')) OPERATOR(pg_catalog.=) ''::pg_catalog.bytea
+        AND tail OPERATOR(pg_catalog.~) '^:[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$'
+        THEN
+        RETURN onecid.ref('0' OPERATOR(pg_catalog.||) tail);
+    END IF;
+    IF pg_catalog.btrim(pg_catalog.substring(bytes, 1, size OPERATOR(pg_catalog.-) 33),
+                        pg_catalog.convert_to('0123456789', 'SQL_ASCII')) OPERATOR(pg_catalog.=) ''::pg_catalog.bytea
+        AND tail OPERATOR(pg_catalog.~) '^....:[0-9A-Fa-f]{32}$' THEN
+        RETURN onecid.ref('0' OPERATOR(pg_catalog.||) pg_catalog.substr(tail, 5));
+    END IF;
+    -- e1cib/...?ref=, or e1c://...#e1cib/...?ref= with its first #.
+    IF tail OPERATOR(pg_catalog.~) '^[?][Rr][Ee][Ff]=[0-9A-Fa-f]{32}$'
+        AND (pg_catalog.encode(pg_catalog.substring(bytes, 1, 6), 'escape')
+                OPERATOR(pg_catalog.~) '^[Ee]1[Cc][Ii][Bb]/$'
+            OR pg_catalog.encode(pg_catalog.substring(bytes, 1, 6), 'escape')
+                OPERATOR(pg_catalog.~) '^[Ee]1[Cc]://$'
+            AND hash OPERATOR(pg_catalog.>) 0 AND hash OPERATOR(pg_catalog.<=) (size OPERATOR(pg_catalog.-) 43)
+            AND pg_catalog.encode(pg_catalog.substring(bytes, hash OPERATOR(pg_catalog.+) 1, 6), 'escape')
+                OPERATOR(pg_catalog.~) '^[Ee]1[Cc][Ii][Bb]/$') THEN
+        RETURN pg_catalog.decode(pg_catalog.substr(tail, 6), 'hex');
+    END IF;
+    RETURN onecid.not_recognised(input);
+END
+$$;
+
 -- Every shape of the command-line tool, blanks (space, tab) around it ignored: a GUID, {GUID},
 -- urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
--- e1cib/...?ref= links, the prefixes in any letter case. Only bounded pieces of the input reach a
--- regular expression (which takes four bytes a character of its subject): the blanks are
--- trimmed, a link's two ends and the text after its first # are matched alone, and the digits of
--- N: by ltrim. Whatever the shape, the identifier ends the trimmed input but for a closing brace
--- or quote; a GUID has a dash 27 characters before its end. (A regular expression without
--- capturing groups runs about ten times as fast as one that picks the digits out.)
+-- e1cib/...?ref= links, the prefixes in any letter case. Whatever the shape, the identifier ends
+-- the input but for blanks and a closing brace or quote; a GUID has a dash 27 characters before
+-- its end. (A regular expression without capturing groups runs about ten times as fast as one
+-- that picks the digits out.) A regular expression takes four bytes a character of its subject,
+-- and rtrim in a multibyte encoding twelve, of the server's 1 GB at most: an input of over 4096
+-- bytes goes to onecid.ref_of_long_text, which reads it as bytes.
 CREATE OR REPLACE FUNCTION onecid.ref(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE
-    WHEN NOT CASE
-        WHEN pg_catalog.length(pg_catalog.btrim(input, E' \t')) OPERATOR(pg_catalog.<=) 45
-        THEN pg_catalog.btrim(input, E' \t') OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$'
-        -- N: with more digits than fit above.
-        WHEN pg_catalog.left(pg_catalog.btrim(input, E' \t'), 1) OPERATOR(pg_catalog.~) '^[0-9]$'
-        THEN pg_catalog.length(pg_catalog.ltrim(pg_catalog.btrim(input, E' \t'), '0123456789'))
-                OPERATOR(pg_catalog.<=) 37
-            AND pg_catalog.ltrim(pg_catalog.btrim(input, E' \t'), '0123456789') OPERATOR(pg_catalog.~) '^:(?:[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[0-9A-Fa-f]{32})$'
-        -- A link: e1cib/...?ref=, or e1c://...#e1cib/...?ref= (the first # in it).
-        ELSE pg_catalog.right(pg_catalog.btrim(input, E' \t'), 37) OPERATOR(pg_catalog.~) '^[?][Rr][Ee][Ff]=[0-9A-Fa-f]{32}$'
-            AND (pg_catalog.left(pg_catalog.btrim(input, E' \t'), 6) OPERATOR(pg_catalog.~) '^[Ee]1[Cc][Ii][Bb]/$'
-                OR pg_catalog.left(pg_catalog.btrim(input, E' \t'), 6) OPERATOR(pg_catalog.~) '^[Ee]1[Cc]://$'
-                AND pg_catalog.substr(pg_catalog.btrim(input, E' \t'),
-                        pg_catalog.strpos(pg_catalog.btrim(input, E' \t'), '#') OPERATOR(pg_catalog.+) 1, 6)
-                    OPERATOR(pg_catalog.~) '^[Ee]1[Cc][Ii][Bb]/$'
-                AND pg_catalog.strpos(pg_catalog.btrim(input, E' \t'), '#')
-                    OPERATOR(pg_catalog.<=) (pg_catalog.length(pg_catalog.btrim(input, E' \t')) OPERATOR(pg_catalog.-) 43))
-        END
+    WHEN pg_catalog.octet_length(input) OPERATOR(pg_catalog.>) 4096
+    THEN onecid.ref_of_long_text(input)
+    WHEN input OPERATOR(pg_catalog.!~) E'^[ \\t]*(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})[ \\t]*$'
     THEN onecid.not_recognised(input)
     WHEN pg_catalog.substr(pg_catalog.rtrim(input, E' \t}'''),
             pg_catalog.length(pg_catalog.rtrim(input, E' \t}''')) OPERATOR(pg_catalog.-) 27, 1)
         OPERATOR(pg_catalog.=) '-'
     THEN onecid.ref(pg_catalog.right(pg_catalog.rtrim(input, E' \t}'''), 36)::pg_catalog.uuid)
-    ELSE pg_catalog.decode(pg_catalog.right(pg_catalog.rtrim(input, E' \t'), 32), 'hex') END
+    ELSE pg_catalog.decode(pg_catalog.right(pg_catalog.rtrim(input, E' \t}'), 32), 'hex') END
 $$;
 
 -- Character positions, as the window converts: GUID 1-8, 10-13, 15-18, 20-23, 25-36 are

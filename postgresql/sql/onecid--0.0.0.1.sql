@@ -20,7 +20,8 @@ BEGIN
             HINT = 'To replace them with the extension''s, drop them first: '
                 'DROP FUNCTION IF EXISTS onecid.ref(uuid), onecid.guid(bytea), onecid.ref(text), '
                 'onecid.guid_to_internal(text), onecid.internal_to_guid(text), '
-                'onecid.bad_ref_length(integer), onecid.not_recognised(text);';
+                'onecid.bad_ref_length(integer), onecid.not_recognised(text), '
+                'onecid.ref_of_long_text(text);';
     END IF;
     SELECT r.rolname, r.rolsuper INTO owner_name, owner_is_superuser
     FROM pg_catalog.pg_namespace n
