@@ -6,7 +6,7 @@
 CREATE SCHEMA shadow;
 CREATE FUNCTION shadow.ran(what pg_catalog.text) RETURNS pg_catalog.bool LANGUAGE plpgsql AS $$
 BEGIN
-    RAISE EXCEPTION USING ERRCODE = 'triggered_action_exception', MESSAGE = 'shadow ' || what || ' ran';
+    RAISE EXCEPTION USING ERRCODE = 'triggered_action_exception', MESSAGE = 'shadow ' OPERATOR(pg_catalog.||) what OPERATOR(pg_catalog.||) ' ran';
 END
 $$;
 DO $$
@@ -101,6 +101,11 @@ INSERT INTO calls (call) VALUES
     ($$onecid.ref(pg_catalog.repeat('1', 50) OPERATOR(pg_catalog.||) ':11d9f4f79f2cc0e194cd4881a8370030')$$),
     ($$onecid.ref('e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030'::pg_catalog.text)$$),
     ($$onecid.ref('e1c://srv/base#e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030'::pg_catalog.text)$$),
+    ($$onecid.ref(pg_catalog.repeat(' ', 5000) OPERATOR(pg_catalog.||) '{a8370030-4881-94cd-11d9-f4f79f2cc0e1}')$$),
+    ($$onecid.ref(pg_catalog.repeat('1', 5000) OPERATOR(pg_catalog.||) ':a8370030-4881-94cd-11d9-f4f79f2cc0e1')$$),
+    ($$onecid.ref(pg_catalog.repeat('1', 5000) OPERATOR(pg_catalog.||) ':11d9f4f79f2cc0e194cd4881a8370030')$$),
+    ($$onecid.ref('e1c://s#e1cib/' OPERATOR(pg_catalog.||) pg_catalog.repeat('x', 5000) OPERATOR(pg_catalog.||) '?ref=11d9f4f79f2cc0e194cd4881a8370030')$$),
+    ($$onecid.ref(pg_catalog.repeat(' ', 5000) OPERATOR(pg_catalog.||) 'bad')$$),
     ($$onecid.ref('bad'::pg_catalog.text)$$),
     ($$onecid.ref(''::pg_catalog.text)$$),
     ($$onecid.ref(E'\u0416\u202e\t'::pg_catalog.text)$$),
