@@ -7,12 +7,12 @@
 -- The reference holds the GUID's byte groups 4, 5, 3, 2, 1 (bytes 9-16, 7-8, 5-6, 1-4). guid is a
 -- UUID, or a String holding GUID text, 8-4-4-4-12 hex digits (which throws otherwise). toUUID
 -- would also take 32 bare hex digits as a GUID, but 1C writes the reference so, and toIDRRef reads
--- it as one: the same text would give two references.
+-- it as one: the same text would give two references. (A UUID is not matched: its type says it.)
 CREATE FUNCTION IF NOT EXISTS isGUIDText AS (guid) -> match(toString(guid),
     '^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$');
 
 CREATE FUNCTION IF NOT EXISTS UUIDToIDRRef AS (guid) -> toFixedString(concat(
-    substring(UUIDStringToNum(toString(toUUID(guid))), 9 + throwIf(NOT ifNull(isGUIDText(guid), 1),
+    substring(UUIDStringToNum(toString(toUUID(guid))), 9 + throwIf(NOT ifNull(toTypeName(guid) IN ('UUID', 'Nullable(UUID)') OR isGUIDText(guid), 1),
         'UUIDToIDRRef takes a UUID or GUID text (8-4-4-4-12 hex digits); for 32 hex digits, the reference as 1C writes it, use toIDRRef'), 8),
     substring(UUIDStringToNum(toString(toUUID(guid))), 7, 2),
     substring(UUIDStringToNum(toString(toUUID(guid))), 5, 2), substring(UUIDStringToNum(toString(toUUID(guid))), 1, 4)), 16);
