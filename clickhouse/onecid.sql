@@ -5,13 +5,20 @@
 -- parse have an ...OrNull twin that gives NULL where the plain one throws.
 
 -- The reference holds the GUID's byte groups 4, 5, 3, 2, 1 (bytes 9-16, 7-8, 5-6, 1-4). guid is a
--- UUID, or a String holding one (which throws when it holds none).
+-- UUID, or a String holding GUID text, 8-4-4-4-12 hex digits (which throws otherwise). toUUID
+-- would also take 32 bare hex digits as a GUID, but 1C writes the reference so, and toIDRRef reads
+-- it as one: the same text would give two references. (A UUID is not matched: its type says it.)
+CREATE FUNCTION IF NOT EXISTS isGUIDText AS (guid) -> match(toString(guid),
+    '^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$');
+
 CREATE FUNCTION IF NOT EXISTS UUIDToIDRRef AS (guid) -> toFixedString(concat(
-    substring(UUIDStringToNum(toString(toUUID(guid))), 9, 8), substring(UUIDStringToNum(toString(toUUID(guid))), 7, 2),
+    substring(UUIDStringToNum(toString(toUUID(guid))), 9 + throwIf(NOT ifNull(toTypeName(guid) IN ('UUID', 'Nullable(UUID)') OR isGUIDText(guid), 1),
+        'UUIDToIDRRef takes a UUID or GUID text (8-4-4-4-12 hex digits); for 32 hex digits, the reference as 1C writes it, use toIDRRef'), 8),
+    substring(UUIDStringToNum(toString(toUUID(guid))), 7, 2),
     substring(UUIDStringToNum(toString(toUUID(guid))), 5, 2), substring(UUIDStringToNum(toString(toUUID(guid))), 1, 4)), 16);
 
 CREATE FUNCTION IF NOT EXISTS UUIDToIDRRefOrNull AS (guid) ->
-    if(isNull(toUUIDOrNull(toString(guid))), NULL, UUIDToIDRRef(toUUIDOrZero(toString(guid))));
+    if(ifNull(isGUIDText(guid), 0), UUIDToIDRRef(toUUIDOrZero(toString(guid))), NULL);
 
 -- The GUID of a reference: a FixedString(16), or a String of 16 bytes (which throws otherwise).
 -- NULL, which the check must let through, gives NULL.
@@ -25,8 +32,8 @@ CREATE FUNCTION IF NOT EXISTS IDRRefToUUIDOrNull AS (ref) -> if(length(ref) != 1
 
 -- Whether text is an identifier in a shape that onecid recognises, blanks (space, tab) around it
 -- allowed: a GUID, {GUID}, urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x...,
--- \\x..., N:... and e1cib/...?ref= links.
-CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^[ \t]*(?:\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]\'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\'|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|e1cib/.*\\?ref=|e1c://[^#]*#e1cib/.*\\?ref=)?[0-9A-Fa-f]{32})[ \t]*$');
+-- \\x..., N:... and e1cib/...?ref= links, the prefixes in any letter case.
+CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^[ \t]*(?:\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]\'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\'|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*\\?[Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*\\?[Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})[ \t]*$');
 
 -- Whatever the shape, the identifier ends the text but for blanks, a closing brace or quote; a GUID has
 -- a dash 27 characters before its end, and its groups are put in the reference's order as text
@@ -44,11 +51,12 @@ CREATE FUNCTION IF NOT EXISTS toIDRRefOrNull AS (text) ->
     if(isIDRRefText(text), IDRRefOfTrimmedText(trim(TRAILING ' \t}\'' FROM text)), NULL);
 
 -- Character positions (not bytes; letter case kept), as the window converts: GUID 1-8, 10-13,
--- 15-18, 20-23, 25-36 are internal 25-32, 21-24, 17-20, 1-4, 5-16. Any text, never an error.
-CREATE FUNCTION IF NOT EXISTS GUIDToInternalID AS (guid) -> concat(substringUTF8(guid, 20, 4),
-    substringUTF8(guid, 25, 12), substringUTF8(guid, 15, 4), substringUTF8(guid, 10, 4),
-    substringUTF8(guid, 1, 8));
+-- 15-18, 20-23, 25-36 are internal 25-32, 21-24, 17-20, 1-4, 5-16. Any String or FixedString
+-- (taken as toString makes it a String: its padding of zero bytes dropped), never an error.
+CREATE FUNCTION IF NOT EXISTS GUIDToInternalID AS (guid) -> concat(substringUTF8(toString(guid), 20, 4),
+    substringUTF8(toString(guid), 25, 12), substringUTF8(toString(guid), 15, 4),
+    substringUTF8(toString(guid), 10, 4), substringUTF8(toString(guid), 1, 8));
 
-CREATE FUNCTION IF NOT EXISTS internalIDToGUID AS (internal) -> concat(substringUTF8(internal, 25, 8),
-    '-', substringUTF8(internal, 21, 4), '-', substringUTF8(internal, 17, 4), '-',
-    substringUTF8(internal, 1, 4), '-', substringUTF8(internal, 5, 12));
+CREATE FUNCTION IF NOT EXISTS internalIDToGUID AS (internal) -> concat(substringUTF8(toString(internal), 25, 8),
+    '-', substringUTF8(toString(internal), 21, 4), '-', substringUTF8(toString(internal), 17, 4), '-',
+    substringUTF8(toString(internal), 1, 4), '-', substringUTF8(toString(internal), 5, 12));

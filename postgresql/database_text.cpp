@@ -17,7 +17,11 @@ static_assert(MAX_MULTIBYTE_CHAR_LEN == 4, "the buffer sizes count four bytes a 
 
 // Bytes of the character that starts text (not empty), as the server counts them; a character
 // cut short by the end of the text ends there. pg_encoding_mblen reads only the first byte in
-// every server encoding.
+// every server encoding. A value that the server holds is valid in its encoding and so ends on a
+// character; only a slice read for its first characters (onecid.cpp) ends inside one, past the
+// characters it was read for. The bound is for that cut and for a damaged value: counted at its
+// full size, a cut character would take the offsets past the text's end, and the cut there
+// throws, which no C++ exception may do inside the server.
 std::size_t CharacterSize(int encoding, std::string_view text)
 {
     if (static_cast<unsigned char>(text[0]) < 0x80)
@@ -36,6 +40,12 @@ std::size_t DatabaseCharacterSize(std::string_view text)
 bool DatabaseIsUtf8()
 {
     return GetDatabaseEncoding() == PG_UTF8;
+}
+
+bool MessagesTakeUtf8()
+{
+    const int client = pg_get_client_encoding();
+    return DatabaseIsUtf8() && (client == PG_UTF8 || client == PG_SQL_ASCII);
 }
 
 std::size_t WriteShownOutsideUtf8(std::string_view input, std::size_t characters, char *out)

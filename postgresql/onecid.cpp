@@ -6,6 +6,7 @@
 extern "C" {
 #include "postgres.h"
 #include "fmgr.h"
+#include "mb/pg_wchar.h"
 #include "utils/uuid.h"
 }
 // clang-format on
@@ -47,6 +48,18 @@ bytea *NewRef()
 std::string_view TextView(const text *t)
 {
     return { VARDATA_ANY(t), VARSIZE_ANY_EXHDR(t) };
+}
+
+// The first `characters` characters of a text argument (or all of it) and maybe a cut character
+// after them: a value kept compressed or out of line is read only that far, whatever its size.
+std::string_view LeadingCharacters(PG_FUNCTION_ARGS, std::size_t characters)
+{
+    const Datum datum = PG_GETARG_DATUM(0);
+    const auto *value = reinterpret_cast<const varlena *>(DatumGetPointer(datum));
+    if (!VARATT_IS_EXTERNAL(value) && !VARATT_IS_COMPRESSED(value))
+        return TextView(value);
+    const auto bytes = static_cast<int32>(characters) * pg_database_encoding_max_length();
+    return TextView(PG_DETOAST_DATUM_SLICE(datum, 0, bytes));
 }
 
 text *NewText(const char *data, std::size_t size)
@@ -92,11 +105,13 @@ Datum onecid_ref_text(PG_FUNCTION_ARGS)
     const std::string_view input = TextView(PG_GETARG_TEXT_PP(0));
     const auto id = onecid::Recognise(input);
     if (!id) {
-        // Shown as onecid's reports show it in a UTF-8 database, in ASCII in any other.
+        // Shown as onecid's reports show it where the database and the client take UTF-8, in
+        // ASCII where either may not: a message the client cannot be sent would reach it as
+        // 22P05, not as this error.
         char shown[std::max(onecid::kMaxShownInputSize,
                        onecid::postgresql::MaxShownSize(onecid::kShownCharacters))
             + 1];
-        shown[onecid::postgresql::DatabaseIsUtf8()
+        shown[onecid::postgresql::MessagesTakeUtf8()
                 ? onecid::WriteShownInput(input, shown)
                 : onecid::postgresql::WriteShownOutsideUtf8(input, onecid::kShownCharacters, shown)]
             = '\0';
@@ -113,8 +128,8 @@ PG_FUNCTION_INFO_V1(onecid_guid_to_internal);
 Datum onecid_guid_to_internal(PG_FUNCTION_ARGS)
 {
     char out[onecid::kMaxResultSize];
-    const std::size_t size = onecid::GuidToInternalId(
-        TextView(PG_GETARG_TEXT_PP(0)), out, onecid::postgresql::DatabaseCharacterSize);
+    const std::size_t size = onecid::GuidToInternalId(LeadingCharacters(fcinfo, onecid::kGuidSize),
+        out, onecid::postgresql::DatabaseCharacterSize);
     PG_RETURN_TEXT_P(NewText(out, size));
 }
 
@@ -122,8 +137,9 @@ PG_FUNCTION_INFO_V1(onecid_internal_to_guid);
 Datum onecid_internal_to_guid(PG_FUNCTION_ARGS)
 {
     char out[onecid::kMaxResultSize];
-    const std::size_t size = onecid::InternalIdToGuid(
-        TextView(PG_GETARG_TEXT_PP(0)), out, onecid::postgresql::DatabaseCharacterSize);
+    const std::size_t size
+        = onecid::InternalIdToGuid(LeadingCharacters(fcinfo, onecid::kInternalSize), out,
+            onecid::postgresql::DatabaseCharacterSize);
     PG_RETURN_TEXT_P(NewText(out, size));
 }
 

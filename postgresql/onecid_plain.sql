@@ -4,11 +4,19 @@
 -- needs PL/pgSQL, and only on bad input. The results equal the extension's, errors included, in
 -- every database encoding; guid(bytea) and ref(text) are not STRICT, as a CASE in a STRICT
 -- function stops the inlining, but they give NULL for NULL all the same.
+-- A function body is parsed where it is called, with the caller's search_path and settings: so
+-- every built-in function, operator and type in it is named with pg_catalog, and every literal
+-- that holds a backslash is an E'' string without \' (the same under any
+-- standard_conforming_strings and backslash_quote, from every client encoding).
 -- The script is one statement, so that whatever runs it, it changes all or nothing: where the
--- extension onecid is installed it refuses, and the extension's functions stay.
+-- extension onecid is installed it refuses, and the extension's functions stay; so does a schema
+-- onecid that another role owns, whose functions and rights stay as they were.
 DO $script$
+DECLARE
+    owner_name name;
+    owner_is_superuser boolean;
 BEGIN
-IF EXISTS (SELECT FROM pg_extension WHERE extname = 'onecid') THEN
+IF EXISTS (SELECT FROM pg_catalog.pg_extension WHERE extname OPERATOR(pg_catalog.=) 'onecid') THEN
     RAISE EXCEPTION USING ERRCODE = 'duplicate_object',
         MESSAGE = 'the extension onecid is installed in this database: '
             'onecid_plain.sql replaces nothing',
@@ -16,84 +24,166 @@ IF EXISTS (SELECT FROM pg_extension WHERE extname = 'onecid') THEN
             'instead, DROP EXTENSION onecid first.';
 END IF;
 
+-- Its owner could replace the functions, and its other functions would become callable by all.
+SELECT r.rolname, r.rolsuper INTO owner_name, owner_is_superuser
+FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) n.nspowner
+WHERE n.nspname OPERATOR(pg_catalog.=) 'onecid';
+IF FOUND AND NOT owner_is_superuser AND owner_name OPERATOR(pg_catalog.<>) CURRENT_USER THEN
+    RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege',
+        MESSAGE = pg_catalog.format('schema onecid is owned by role %I, '
+            'which is neither a superuser nor the installing role %I', owner_name, CURRENT_USER),
+        HINT = 'Whoever owns schema onecid can replace its functions. Rename or drop that schema '
+            '(ALTER SCHEMA onecid RENAME TO ...), or give it to the installing role '
+            '(ALTER SCHEMA onecid OWNER TO ...), then install again.';
+END IF;
+
 CREATE SCHEMA IF NOT EXISTS onecid;
 -- Every role may call the functions, as in schema public.
 GRANT USAGE ON SCHEMA onecid TO PUBLIC;
 
-CREATE OR REPLACE FUNCTION onecid.bad_ref_length(length integer) RETURNS uuid
+CREATE OR REPLACE FUNCTION onecid.bad_ref_length(length pg_catalog.int4) RETURNS pg_catalog.uuid
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 BEGIN
     RAISE EXCEPTION USING ERRCODE = 'invalid_parameter_value',
-        MESSAGE = format('reference must be 16 bytes, not %s', length);
+        MESSAGE = pg_catalog.format('reference must be 16 bytes, not %s', length);
 END
 $$;
 
--- The input as the extension shows it: its first 80 characters, and in a UTF-8 database, as
--- onecid's reports show it, control characters (C0, DEL, C1) and bidirectional overrides and
--- isolates written as \xHH for each byte; in any other encoding every character but printable
--- ASCII written so, in the bytes of that encoding.
-CREATE OR REPLACE FUNCTION onecid.not_recognised(input text) RETURNS bytea
+-- The input as the extension shows it: its first 80 characters, and where a UTF-8 database
+-- talks to a client in UTF-8 (or SQL_ASCII, which takes the bytes as they are), as onecid's
+-- reports show it, control characters (C0, DEL, C1) and bidirectional overrides and isolates
+-- written as \xHH for each byte; otherwise every character but printable ASCII written so, in the
+-- bytes of the database's encoding, which every client can be sent.
+CREATE OR REPLACE FUNCTION onecid.not_recognised(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    database_encoding name := getdatabaseencoding();
-    shown text;
+    database_encoding pg_catalog.name := pg_catalog.getdatabaseencoding();
+    as_utf8 pg_catalog.bool := database_encoding OPERATOR(pg_catalog.=) 'UTF8'
+        AND pg_catalog.pg_client_encoding() OPERATOR(pg_catalog.=) ANY ('{UTF8,SQL_ASCII}');
+    shown pg_catalog.text;
 BEGIN
-    SELECT string_agg(
-        CASE WHEN CASE WHEN database_encoding = 'UTF8'
-                  THEN c ~ '[\x01-\x1f\x7f-\x9f\u202a-\u202e\u2066-\u2069]'
-                  ELSE get_byte(convert_to(c, database_encoding), 0) NOT BETWEEN 32 AND 126 END
-        THEN regexp_replace(upper(encode(convert_to(c, database_encoding), 'hex')), '(..)',
-                            '\\x\1', 'g')
+    SELECT pg_catalog.string_agg(
+        CASE WHEN CASE WHEN as_utf8
+                  THEN c OPERATOR(pg_catalog.~) E'[\\x01-\\x1f\\x7f-\\x9f\\u202a-\\u202e\\u2066-\\u2069]'
+                  ELSE c OPERATOR(pg_catalog.!~) '^[ -~]$' END
+        THEN pg_catalog.regexp_replace(pg_catalog.upper(pg_catalog.encode(
+                 pg_catalog.convert_to(c, database_encoding), 'hex')), '(..)', E'\\\\x\\1', 'g')
         ELSE c END, '' ORDER BY n)
     INTO shown
-    FROM regexp_split_to_table(left(input, 80), '') WITH ORDINALITY AS t(c, n);
+    FROM pg_catalog.regexp_split_to_table(pg_catalog.left(input, 80), '') WITH ORDINALITY AS t(c, n);
     RAISE EXCEPTION USING ERRCODE = 'invalid_text_representation',
-        MESSAGE = format('not a recognised identifier: "%s"', coalesce(shown, ''));
+        MESSAGE = pg_catalog.format('not a recognised identifier: "%s"',
+                                    COALESCE(shown, ''));
 END
 $$;
 
 -- The reference holds the GUID's byte groups 4, 5, 3, 2, 1 (bytes 9-16, 7-8, 5-6, 1-4).
-CREATE OR REPLACE FUNCTION onecid.ref(guid uuid) RETURNS bytea
+CREATE OR REPLACE FUNCTION onecid.ref(guid pg_catalog.uuid) RETURNS pg_catalog.bytea
     LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS $$
-SELECT substring(uuid_send(guid) FROM 9 FOR 8) || substring(uuid_send(guid) FROM 7 FOR 2)
-    || substring(uuid_send(guid) FROM 5 FOR 2) || substring(uuid_send(guid) FROM 1 FOR 4)
+SELECT pg_catalog.substring(pg_catalog.uuid_send(guid), 9, 8)
+    OPERATOR(pg_catalog.||) pg_catalog.substring(pg_catalog.uuid_send(guid), 7, 2)
+    OPERATOR(pg_catalog.||) pg_catalog.substring(pg_catalog.uuid_send(guid), 5, 2)
+    OPERATOR(pg_catalog.||) pg_catalog.substring(pg_catalog.uuid_send(guid), 1, 4)
 $$;
 
-CREATE OR REPLACE FUNCTION onecid.guid(ref bytea) RETURNS uuid
+CREATE OR REPLACE FUNCTION onecid.guid(ref pg_catalog.bytea) RETURNS pg_catalog.uuid
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
-SELECT CASE WHEN length(ref) = 16
-    THEN encode(substring(ref FROM 13 FOR 4) || substring(ref FROM 11 FOR 2)
-        || substring(ref FROM 9 FOR 2) || substring(ref FROM 1 FOR 8), 'hex')::uuid
-    ELSE onecid.bad_ref_length(length(ref)) END
+SELECT CASE WHEN pg_catalog.length(ref) OPERATOR(pg_catalog.=) 16
+    THEN pg_catalog.encode(
+        pg_catalog.substring(ref, 13, 4) OPERATOR(pg_catalog.||) pg_catalog.substring(ref, 11, 2)
+        OPERATOR(pg_catalog.||) pg_catalog.substring(ref, 9, 2)
+        OPERATOR(pg_catalog.||) pg_catalog.substring(ref, 1, 8), 'hex')::pg_catalog.uuid
+    ELSE onecid.bad_ref_length(pg_catalog.length(ref)) END
+$$;
+
+-- ref(text) of an input of over 4096 bytes, read as bytes: blanks are ASCII, and in every server
+-- encoding a byte below 0x80 is a character of its own. Once trimmed, the input is short (and
+-- goes back to ref), N: followed by its identifier, or a link; their ends, and the text after a
+-- link's first #, are matched alone (as text in the escape format, which holds only ASCII).
+CREATE OR REPLACE FUNCTION onecid.ref_of_long_text(input pg_catalog.text) RETURNS pg_catalog.bytea
+    LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    encoding pg_catalog.name := pg_catalog.getdatabaseencoding();
+    bytes pg_catalog.bytea := pg_catalog.btrim(pg_catalog.convert_to(input, encoding),
+                                               pg_catalog.decode('2009', 'hex'));
+    size pg_catalog.int4 := pg_catalog.length(bytes);
+    hash pg_catalog.int4 := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
+    tail pg_catalog.text := pg_catalog.encode(
+        pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
+BEGIN
+    -- The short shapes (ref's regular expression, blanks trimmed).
+    IF size OPERATOR(pg_catalog.<=) 45 THEN
+        IF pg_catalog.convert_from(bytes, encoding) OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
+            RETURN onecid.ref(pg_catalog.convert_from(bytes, encoding));
+        END IF;
+        RETURN onecid.not_recognised(input);
+    END IF;
+    -- N: and a GUID or 32 hex digits.
+    IF pg_catalog.btrim(pg_catalog.substring(bytes, 1, size OPERATOR(pg_catalog.-) 37),
+                        pg_catalog.convert_to('0123456789', 'SQL_ASCII')) OPERATOR(pg_catalog.=) ''::pg_catalog.bytea
+        AND tail OPERATOR(pg_catalog.~) '^:[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$'
+        THEN
+        RETURN onecid.ref('0' OPERATOR(pg_catalog.||) tail);
+    END IF;
+    IF pg_catalog.btrim(pg_catalog.substring(bytes, 1, size OPERATOR(pg_catalog.-) 33),
+                        pg_catalog.convert_to('0123456789', 'SQL_ASCII')) OPERATOR(pg_catalog.=) ''::pg_catalog.bytea
+        AND tail OPERATOR(pg_catalog.~) '^....:[0-9A-Fa-f]{32}$' THEN
+        RETURN onecid.ref('0' OPERATOR(pg_catalog.||) pg_catalog.substr(tail, 5));
+    END IF;
+    -- e1cib/...?ref=, or e1c://...#e1cib/...?ref= with its first #.
+    IF tail OPERATOR(pg_catalog.~) '^[?][Rr][Ee][Ff]=[0-9A-Fa-f]{32}$'
+        AND (pg_catalog.encode(pg_catalog.substring(bytes, 1, 6), 'escape')
+                OPERATOR(pg_catalog.~) '^[Ee]1[Cc][Ii][Bb]/$'
+            OR pg_catalog.encode(pg_catalog.substring(bytes, 1, 6), 'escape')
+                OPERATOR(pg_catalog.~) '^[Ee]1[Cc]://$'
+            AND hash OPERATOR(pg_catalog.>) 0 AND hash OPERATOR(pg_catalog.<=) (size OPERATOR(pg_catalog.-) 43)
+            AND pg_catalog.encode(pg_catalog.substring(bytes, hash OPERATOR(pg_catalog.+) 1, 6), 'escape')
+                OPERATOR(pg_catalog.~) '^[Ee]1[Cc][Ii][Bb]/$') THEN
+        RETURN pg_catalog.decode(pg_catalog.substr(tail, 6), 'hex');
+    END IF;
+    RETURN onecid.not_recognised(input);
+END
 $$;
 
 -- Every shape of the command-line tool, blanks (space, tab) around it ignored: a GUID, {GUID},
 -- urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
--- e1cib/...?ref= links. Whatever the shape, the identifier ends the input but for blanks and a
--- closing brace or quote; a GUID has a dash 27 characters before its end. (A regular expression without capturing groups runs about ten times
--- as fast as one that picks the digits out.)
-CREATE OR REPLACE FUNCTION onecid.ref(input text) RETURNS bytea
+-- e1cib/...?ref= links, the prefixes in any letter case. Whatever the shape, the identifier ends
+-- the input but for blanks and a closing brace or quote; a GUID has a dash 27 characters before
+-- its end. (A regular expression without capturing groups runs about ten times as fast as one
+-- that picks the digits out.) A regular expression takes four bytes a character of its subject,
+-- and rtrim in a multibyte encoding twelve, of the server's 1 GB at most: an input of over 4096
+-- bytes goes to onecid.ref_of_long_text, which reads it as bytes.
+CREATE OR REPLACE FUNCTION onecid.ref(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE
-    WHEN input !~ '^[ \t]*(?:\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\][Xx]|\\\\[Xx]|[0-9]+:|e1cib/.*\?ref=|e1c://[^#]*#e1cib/.*\?ref=)?[0-9A-Fa-f]{32})[ \t]*$'
+    WHEN pg_catalog.octet_length(input) OPERATOR(pg_catalog.>) 4096
+    THEN onecid.ref_of_long_text(input)
+    WHEN input OPERATOR(pg_catalog.!~) E'^[ \\t]*(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})[ \\t]*$'
     THEN onecid.not_recognised(input)
-    WHEN substr(rtrim(input, E' \t}\''), length(rtrim(input, E' \t}\'')) - 27, 1) = '-'
-    THEN onecid.ref(right(rtrim(input, E' \t}\''), 36)::uuid)
-    ELSE decode(right(rtrim(input, E' \t}'), 32), 'hex') END
+    WHEN pg_catalog.substr(pg_catalog.rtrim(input, E' \t}'''),
+            pg_catalog.length(pg_catalog.rtrim(input, E' \t}''')) OPERATOR(pg_catalog.-) 27, 1)
+        OPERATOR(pg_catalog.=) '-'
+    THEN onecid.ref(pg_catalog.right(pg_catalog.rtrim(input, E' \t}'''), 36)::pg_catalog.uuid)
+    ELSE pg_catalog.decode(pg_catalog.right(pg_catalog.rtrim(input, E' \t}'), 32), 'hex') END
 $$;
 
 -- Character positions, as the window converts: GUID 1-8, 10-13, 15-18, 20-23, 25-36 are
 -- internal 25-32, 21-24, 17-20, 1-4, 5-16.
-CREATE OR REPLACE FUNCTION onecid.guid_to_internal(guid text) RETURNS text
+CREATE OR REPLACE FUNCTION onecid.guid_to_internal(guid pg_catalog.text) RETURNS pg_catalog.text
     LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS $$
-SELECT substr(guid, 20, 4) || substr(guid, 25, 12) || substr(guid, 15, 4) || substr(guid, 10, 4)
-    || substr(guid, 1, 8)
+SELECT pg_catalog.substr(guid, 20, 4) OPERATOR(pg_catalog.||) pg_catalog.substr(guid, 25, 12)
+    OPERATOR(pg_catalog.||) pg_catalog.substr(guid, 15, 4)
+    OPERATOR(pg_catalog.||) pg_catalog.substr(guid, 10, 4)
+    OPERATOR(pg_catalog.||) pg_catalog.substr(guid, 1, 8)
 $$;
 
-CREATE OR REPLACE FUNCTION onecid.internal_to_guid(internal text) RETURNS text
+CREATE OR REPLACE FUNCTION onecid.internal_to_guid(internal pg_catalog.text) RETURNS pg_catalog.text
     LANGUAGE SQL IMMUTABLE STRICT PARALLEL SAFE AS $$
-SELECT substr(internal, 25, 8) || '-' || substr(internal, 21, 4) || '-' || substr(internal, 17, 4)
-    || '-' || substr(internal, 1, 4) || '-' || substr(internal, 5, 12)
+SELECT pg_catalog.substr(internal, 25, 8) OPERATOR(pg_catalog.||) '-'
+    OPERATOR(pg_catalog.||) pg_catalog.substr(internal, 21, 4) OPERATOR(pg_catalog.||) '-'
+    OPERATOR(pg_catalog.||) pg_catalog.substr(internal, 17, 4) OPERATOR(pg_catalog.||) '-'
+    OPERATOR(pg_catalog.||) pg_catalog.substr(internal, 1, 4) OPERATOR(pg_catalog.||) '-'
+    OPERATOR(pg_catalog.||) pg_catalog.substr(internal, 5, 12)
 $$;
 
 END

@@ -31,8 +31,10 @@ trap '"$source/postgresql/test/server.sh" stop "$run"' EXIT
 psql=("$(cat "$run/bindir")/psql" -X -q -v ON_ERROR_STOP=1 -h "$run" -U postgres -d onecid_extension)
 
 echo "Filling a table of $rows rows ..." >&2
-# The plain script beside the extension, in a schema of its own.
-sed 's/\bonecid\./onecid_plain./g; s/SCHEMA IF NOT EXISTS onecid;/SCHEMA onecid_plain;/' \
+# The plain script beside the extension, in a schema of its own (and the extension it refuses to
+# run beside renamed with it).
+sed "s/\bonecid\./onecid_plain./g; s/SCHEMA IF NOT EXISTS onecid;/SCHEMA onecid_plain;/;
+     s/SCHEMA onecid TO/SCHEMA onecid_plain TO/; s/'onecid'/'onecid_plain'/g" \
     "$ONECID_PLAIN_SQL" | "${psql[@]}" >/dev/null
 "${psql[@]}" <<SQL
 CREATE FUNCTION pgsql_ref(g uuid) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS \$\$
@@ -68,6 +70,11 @@ queries=(
     "inline SQL ref to uuid|(substr(encode(_idrref, 'hex'), 25, 8) || '-' || substr(encode(_idrref, 'hex'), 21, 4) || '-' || substr(encode(_idrref, 'hex'), 17, 4) || '-' || substr(encode(_idrref, 'hex'), 1, 4) || '-' || substr(encode(_idrref, 'hex'), 5, 12))::uuid"
     "PL/pgSQL uuid to ref|pgsql_ref(guid)"
     "PL/pgSQL ref to uuid|pgsql_guid(_idrref)"
+    "cast alone (guid::text)|guid::text"
+    "onecid.ref(text)|onecid.ref(guid::text)"
+    "plain SQL ref(text)|onecid_plain.ref(guid::text)"
+    "onecid.guid_to_internal(text)|onecid.guid_to_internal(guid::text)"
+    "plain SQL guid_to_internal(text)|onecid_plain.guid_to_internal(guid::text)"
 )
 
 # Median of the runs, in ms, after one warm-up run.
@@ -81,12 +88,27 @@ time_query() {
     } | "${psql[@]}" -A -t | sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 
-declare -A ms
+declare -A ms big_ms
 for workers in 0 4; do
     for q in "${queries[@]}"; do
         ms[$workers,${q%%|*}]=$(time_query "$workers" "${q#*|}")
         echo "  ${q%%|*}, $workers workers: ${ms[$workers,${q%%|*}]} ms" >&2
     done
+done
+
+# The positional functions on one long value kept out of line (no compression): only its first
+# characters matter.
+"${psql[@]}" <<SQL
+CREATE TABLE big (v text);
+ALTER TABLE big ALTER COLUMN v SET STORAGE EXTERNAL;
+INSERT INTO big SELECT repeat('a8370030-4881-94cd-11d9-f4f79f2cc0e1', ${BIG_REPEAT:-3000000});
+SQL
+for f in onecid.guid_to_internal onecid_plain.guid_to_internal onecid.internal_to_guid; do
+    big_ms[$f]=$({
+        echo "SELECT $f(v) FROM big;"
+        echo '\timing on'
+        for ((i = 0; i < runs; i++)); do echo "SELECT $f(v) FROM big;"; done
+    } | "${psql[@]}" -A -t | sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
 done
 
 # Per-row cost net of the scan of the column the expression reads.
@@ -101,10 +123,11 @@ for q in "${queries[@]}"; do
     name=${q%%|*} expression=${q#*|}
     scan="scan alone (uuid column)"
     [[ $expression == *_idrref* ]] && scan="scan alone (bytea column)"
+    [[ $expression == *guid::text* && $name != cast* ]] && scan="cast alone (guid::text)"
     line="| $name | ${ms[0,$name]} |"
-    [[ $name == scan* ]] && line+=" |" || line+=" $(net "${ms[0,$name]}" "${ms[0,$scan]}") |"
+    [[ $name == scan* || $name == cast* ]] && line+=" |" || line+=" $(net "${ms[0,$name]}" "${ms[0,$scan]}") |"
     line+=" ${ms[4,$name]} |"
-    [[ $name == scan* ]] && line+=" |" || line+=" $(net "${ms[4,$name]}" "${ms[4,$scan]}") |"
+    [[ $name == scan* || $name == cast* ]] && line+=" |" || line+=" $(net "${ms[4,$name]}" "${ms[4,$scan]}") |"
     line+=" $(ratio "${ms[0,$name]}" "${ms[4,$name]}") |"
     echo "$line"
 done
@@ -118,3 +141,7 @@ for dir in "uuid to ref|onecid.ref(uuid)|uuid_send(uuid)|scan alone (uuid column
         "PL/pgSQL / $ours = $(ratio "$(net "${ms[0,PL/pgSQL $what]}" "${ms[0,$scan]}")" "$c")," \
         "$ours / uuid_send = $(ratio "$c" "$(net "${ms[0,$floor]}" "${ms[0,$floor_scan]}")")"
 done
+echo
+size=$("${psql[@]}" -A -t -c "SELECT pg_size_pretty(sum(octet_length(v))) FROM big")
+echo "one value of $size out of line, median of $runs runs: guid_to_internal ${big_ms[onecid.guid_to_internal]} ms," \
+    "plain SQL guid_to_internal ${big_ms[onecid_plain.guid_to_internal]} ms, internal_to_guid ${big_ms[onecid.internal_to_guid]} ms"

@@ -35,7 +35,7 @@ function errorLine(error) {
     const name = (message.match(/\(([A-Z_]+)\)\s*$/) || [])[1] || "ERROR";
     const text = (message.match(/DB::Exception: ([\s\S]*?)(?:: while executing|: In scope|\. \([A-Z_]+\)\s*$|$)/)
         || [, message])[1];
-    return `ERROR ${name}: ${text.split("\n")[0]}`;
+    return `ERROR ${name}: ${text.split("\n")[0].replace(/, Stack trace \(.*$/, "")}`;
 }
 
 module.exports = { chdb, open, statements, errorLine };

@@ -2,7 +2,8 @@
 # The tests' engine: installs the pinned chDB into DIR/node_modules from the lock file (again only
 # when the lock changed), links onecid into the executable functions' script folder and writes
 # the engine's config, which every session names so that no config.xml in its working directory
-# is read instead.
+# is read instead. Beside convertIDsInText it defines convertIDsInTextQuickTimeout, the same
+# function with a read timeout of 20 ms.
 #   setup.sh DIR ONECID
 set -euo pipefail
 
@@ -17,9 +18,16 @@ if ! cmp -s "$here/package-lock.json" "$dir/installed.lock" || [ ! -f "$dir/node
     cp "$here/package-lock.json" "$dir/installed.lock"
 fi
 ln -sfn "$(readlink -f "$onecid")" "$dir/user_scripts/onecid"
+# The function as shipped, and a copy for the tests with its pool's timeouts lowered (so that a
+# small input shows where they stop a query).
+mkdir -p "$dir/functions"
+ln -sfn "$(readlink -f "$here/../onecid_function.xml")" "$dir/functions/onecid_function.xml"
+sed 's|<name>convertIDsInText</name>|<name>convertIDsInTextQuickTimeout</name>|;
+     s|</format>|</format><command_read_timeout>20</command_read_timeout>|' \
+    "$here/../onecid_function.xml" >"$dir/functions/quick_timeout_function.xml"
 cat >"$dir/config.xml" <<XML
 <clickhouse>
-    <user_defined_executable_functions_config>$(readlink -f "$here/../onecid_function.xml")</user_defined_executable_functions_config>
+    <user_defined_executable_functions_config>$dir/functions/*_function.xml</user_defined_executable_functions_config>
     <user_scripts_path>$dir/user_scripts</user_scripts_path>
 </clickhouse>
 XML

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The plain SQL script and the extension never replace each other: each refuses where the other
 # is installed, with an error that names it and its SQLSTATE, and leaves every function as it
-# was; the statement the extension's hint gives then lets CREATE EXTENSION through.
+# was; the statement the extension's hint gives then lets CREATE EXTENSION through. Neither
+# installs into a schema onecid that another role owns.
 #   refusals.sh RUN_DIR RESULTS_DIR
 # Environment: ONECID_PLAIN_SQL.
 set -euo pipefail
@@ -57,7 +58,7 @@ for f in plain plain_again; do
     ! grep -q 'ERROR' "$results/$f" || fail "the plain script failed: $(cat "$results/$f")"
 done
 before=$(functions $db)
-[ "$(grep -c '|-$' <<<"$before")" = 7 ] || fail "the plain script made other functions: $before"
+[ "$(grep -c '|-$' <<<"$before")" = 8 ] || fail "the plain script made other functions: $before"
 "${psql[@]}" -d $db -c 'CREATE EXTENSION onecid' >"$results/extension_over_plain" 2>&1 &&
     fail "CREATE EXTENSION ran over the plain functions"
 expect_one_error "$results/extension_over_plain" \
@@ -72,6 +73,52 @@ drop=$(sed -n 's/^HINT: .*drop them first: //p' "$results/extension_over_plain")
 [ "$(grep -c '|c|onecid$' <<<"$(functions $db)")" = 5 ] ||
     fail "after the hint's statement, not the extension's functions: $(functions $db)"
 
+# A schema onecid that a role owns which is neither a superuser nor the installing one: both
+# refuse, naming the owner, and leave its functions and rights as they were; renamed as the hint
+# says, it stays with its owner and both install.
+db=onecid_refusals_owner
+new_database $db
+"${psql[@]}" -d postgres -c 'SET client_min_messages = warning' \
+    -c 'DROP ROLE IF EXISTS onecid_squatter' -c 'CREATE ROLE onecid_squatter'
+"${psql[@]}" -d $db -c 'CREATE SCHEMA onecid AUTHORIZATION onecid_squatter' \
+    -c 'SET ROLE onecid_squatter' \
+    -c 'CREATE FUNCTION onecid.private() RETURNS text LANGUAGE sql SECURITY DEFINER AS $$SELECT 1$$'
+rights() {
+    "${psql[@]}" -A -t -d $db -c "
+        SELECT n.nspname, n.nspowner::regrole, n.nspacl,
+               (SELECT string_agg(p.oid::regprocedure || ' ' || coalesce(p.proacl::text, '-'), ', ')
+                FROM pg_proc p WHERE p.pronamespace = n.oid)
+        FROM pg_namespace n WHERE n.nspname IN ('onecid', 'squatted') ORDER BY 1"
+}
+before=$(rights)
+refused_with='42501: schema onecid is owned by role onecid_squatter, which is neither a superuser nor the installing role postgres'
+"${psql[@]}" -d $db -c 'CREATE EXTENSION onecid' >"$results/extension_in_owned_schema" 2>&1 &&
+    fail "CREATE EXTENSION installed into another role's schema"
+expect_one_error "$results/extension_in_owned_schema" "$refused_with"
+run_plain $db "$results/plain_in_owned_schema"
+expect_one_error "$results/plain_in_owned_schema" "$refused_with"
+for f in extension_in_owned_schema plain_in_owned_schema; do
+    grep -qF 'HINT:  Whoever owns schema onecid can replace its functions.' "$results/$f" ||
+        fail "no hint in $results/$f"
+done
+[ "$(rights)" = "$before" ] || fail "the refusals changed the schema: $before -> $(rights)"
+"${psql[@]}" -d $db -c 'ALTER SCHEMA onecid RENAME TO squatted'
+run_plain $db "$results/plain_after_rename"
+! grep -q 'ERROR' "$results/plain_after_rename" || fail "the plain script failed: $(cat "$results/plain_after_rename")"
+"${psql[@]}" -d $db -c 'SET client_min_messages = warning' -c 'DROP SCHEMA onecid CASCADE' \
+    -c 'CREATE EXTENSION onecid'
+[ "$(rights | grep '^squatted')" = "$(grep '^onecid' <<<"$before" | sed 's/^onecid/squatted/; s/onecid\.private/squatted.private/')" ] ||
+    fail "the renamed schema changed: $(rights)"
+
+# What DROP EXTENSION leaves, as the README says: the schema and its grant to PUBLIC, which
+# DROP SCHEMA removes.
+"${psql[@]}" -d $db -c 'DROP EXTENSION onecid'
+[ "$(rights | grep '^onecid|')" = 'onecid|postgres|{postgres=UC/postgres,=U/postgres}|' ] ||
+    fail "DROP EXTENSION left other than the schema and its grant: $(rights)"
+"${psql[@]}" -d $db -c 'DROP SCHEMA onecid'
+[ -z "$(rights | grep '^onecid|')" ] || fail "DROP SCHEMA left the schema"
+
 "${psql[@]}" -d postgres -c 'DROP DATABASE onecid_refusals_plain' \
-    -c 'DROP DATABASE onecid_refusals_extension'
-echo "each refuses the other, nothing replaced; the hint's statement works"
+    -c 'DROP DATABASE onecid_refusals_extension' -c 'DROP DATABASE onecid_refusals_owner' \
+    -c 'DROP ROLE onecid_squatter'
+echo "each refuses the other and a schema another role owns, nothing replaced; the hints' statements work"

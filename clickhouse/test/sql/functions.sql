@@ -24,8 +24,8 @@ FROM (SELECT arrayJoin([unhex('11d9f4f79f2cc0e194cd4881a8370030'),
 
 SELECT IDRRefToUUID(toFixedString(unhex('11d9f4f79f2cc0e194cd4881a8370030'), 16)) AS from_fixed_string;
 
--- Every shape the command-line tool recognises.
-SELECT input, hex(toIDRRef(input)) AS ref, toTypeName(toIDRRef(input)) AS type
+-- Every shape the command-line tool recognises, the OrNull twin beside the plain form.
+SELECT input, hex(toIDRRef(input)) AS ref, hex(toIDRRefOrNull(input)) AS or_null, toTypeName(toIDRRef(input)) AS type
 FROM (SELECT arrayJoin([
     'a8370030-4881-94cd-11d9-f4f79f2cc0e1',
     'A8370030-4881-94CD-11D9-F4F79F2CC0E1',
@@ -50,6 +50,12 @@ FROM (SELECT arrayJoin([
     'e1cib/data/X?ref=00000000000000000000000000000000?ref=11d9f4f79f2cc0e194cd4881a8370030',
     'e1c://server/base/#e1cib/data/Catalog.Items?ref=11d9f4f79f2cc0e194cd4881a8370030',
     'e1c://server/base/#e1cib/data/A#B?ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'Urn:UUID:a8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'gUiD\'a8370030-4881-94cd-11d9-f4f79f2cc0e1\'',
+    'E1CIB/data/X?REF=11d9f4f79f2cc0e194cd4881a8370030',
+    'E1cib/?Ref=11d9f4f79f2cc0e194cd4881a8370030',
+    'E1C://server/base/#E1CIB/data/X?rEF=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1C://srv#e1CiB/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030',
     ' \ta8370030-4881-94cd-11d9-f4f79f2cc0e1\t ',
     '\t{a8370030-4881-94cd-11d9-f4f79f2cc0e1} ',
     ' 0x11D9F4F79F2CC0E194CD4881A8370030  ']) AS input);
@@ -87,8 +93,8 @@ FROM (SELECT arrayJoin([
     '٣:a8370030-4881-94cd-11d9-f4f79f2cc0e1',
     'http://host/x?ref=11d9f4f79f2cc0e194cd4881a8370030',
     'e1c://server/base/e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030',
-    'E1CIB/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030',
-    'e1cib/data/X?REF=11d9f4f79f2cc0e194cd4881a8370030',
+    'E1C://server/base/E1CIB/data/X?REF=11d9f4f79f2cc0e194cd4881a8370030',
+    'e1cib/data/X?ref_11d9f4f79f2cc0e194cd4881a8370030',
     'e1cib/data/X?ref=a8370030-4881-94cd-11d9-f4f79f2cc0e1',
     'e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030&x',
     'a8370030-4881-94cd-11d9-f4f79f2cc0e1\xC2\xA0',
@@ -107,6 +113,19 @@ SELECT IDRRefToUUIDOrNull(r) FROM (SELECT arrayJoin(['', unhex('11d9f4f79f2cc0e1
     unhex('11d9f4f79f2cc0e194cd4881a8370030ff'), unhex('11d9f4f79f2cc0e194cd4881a8370030')]) AS r);
 SELECT hex(UUIDToIDRRef('a8370030-4881-94cd-11d9-f4f79f2cc0e'));
 SELECT hex(UUIDToIDRRefOrNull(g)) FROM (SELECT arrayJoin(['a8370030-4881-94cd-11d9-f4f79f2cc0e', 'bad', '']) AS g);
+
+-- UUIDToIDRRef takes GUID text only: 32 bare hex digits are the reference as 1C writes it (what
+-- toIDRRef reads), never a GUID to reorder.
+SELECT hex(UUIDToIDRRef('80c8001e67a0b8fc11e86a40e0e0e0e0'));
+SELECT hex(toIDRRef('80c8001e67a0b8fc11e86a40e0e0e0e0')) AS as_reference;
+SELECT hex(UUIDToIDRRef('{a8370030-4881-94cd-11d9-f4f79f2cc0e1}'));
+SELECT hex(UUIDToIDRRef(' a8370030-4881-94cd-11d9-f4f79f2cc0e1'));
+SELECT g, hex(UUIDToIDRRefOrNull(g)) AS or_null
+FROM (SELECT arrayJoin(['80c8001e67a0b8fc11e86a40e0e0e0e0', '{a8370030-4881-94cd-11d9-f4f79f2cc0e1}',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1', 'A8370030-4881-94CD-11D9-F4F79F2CC0E1',
+    'a8370030-488194cd-11d9-f4f79f2cc0e1-', 'a8370030-4881-94cd-11d9-f4f79f2cc0e1 ']) AS g);
+SELECT hex(UUIDToIDRRef(g)) AS ref, hex(UUIDToIDRRefOrNull(g)) AS or_null
+FROM (SELECT arrayJoin([NULL, 'a8370030-4881-94cd-11d9-f4f79f2cc0e1']) AS g);
 
 -- NULL gives NULL.
 SELECT UUIDToIDRRefOrNull(NULL) AS uuid_or_null, IDRRefToUUIDOrNull(NULL) AS ref_or_null,
@@ -131,6 +150,15 @@ FROM (SELECT arrayJoin([
     'Справочник.Номенклатура',
     '😀aaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee',
     repeat('0123456789', 10)]) AS input);
+
+-- A FixedString as the String of its bytes (its padding of zero bytes dropped), Nullable too.
+SELECT toTypeName(input) AS type, GUIDToInternalID(input) AS internal, internalIDToGUID(GUIDToInternalID(input)) AS back
+FROM (SELECT toFixedString('a8370030-4881-94cd-11d9-f4f79f2cc0e1', 36) AS input);
+SELECT GUIDToInternalID(toFixedString('a8370030-4881-94cd-11d9-f4f79f2cc0e1', 40)) AS padded,
+       GUIDToInternalID(toFixedString('жжжжжжжж-ёёёё', 40)) AS cyrillic,
+       internalIDToGUID(toFixedString('11d9f4f79f2cc0e194cd4881a8370030', 32)) AS to_guid,
+       internalIDToGUID(toNullable(toFixedString('11d9f4f79f2cc0e194cd4881a8370030', 32))) AS nullable,
+       GUIDToInternalID(CAST(NULL AS Nullable(FixedString(36)))) AS null_fixed;
 
 SELECT input, internalIDToGUID(input) AS guid
 FROM (SELECT arrayJoin([

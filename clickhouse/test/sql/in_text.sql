@@ -50,3 +50,20 @@ FROM (SELECT arrayJoin([
 -- A column of several blocks keeps its rows in order, and each row on its own.
 SELECT count() AS rows, countIf(convertIDsInText(s) != internalIDToGUID(s)) AS differ
 FROM (SELECT lower(hex(UUIDToIDRRef(generateUUIDv4(number)))) AS s FROM numbers(200000));
+
+-- Where convertIDsInText fails. A result is read back within format_binary_max_string_size (1 GiB
+-- by default; lowered here so that a small input shows it): over it the query fails, in this
+-- engine when the read timeout runs out. convertIDsInTextQuickTimeout is the same function with
+-- a read timeout of 20 ms (10 000 ms by default).
+SELECT length(convertIDsInTextQuickTimeout(repeat('x', 50))) AS under_the_limit
+SETTINGS format_binary_max_string_size = 100;
+SELECT length(convertIDsInTextQuickTimeout(repeat('x', 200))) AS over_the_limit
+SETTINGS format_binary_max_string_size = 100;
+-- A value that onecid takes longer to answer than the read timeout: 37 MB, against 20 ms.
+SELECT length(convertIDsInTextQuickTimeout('a8370030-4881-94cd-11d9-f4f79f2cc0e1')) AS quick;
+SELECT length(convertIDsInTextQuickTimeout(arrayStringConcat(arrayMap(i -> 'a8370030-4881-94cd-11d9-f4f79f2cc0e1 ', range(1000000))))) AS slow;
+-- NULL: the function takes String, not Nullable(String); a NULL fails the query.
+SELECT convertIDsInText(NULL);
+SELECT convertIDsInText(s) FROM (SELECT arrayJoin([NULL, 'a8370030-4881-94cd-11d9-f4f79f2cc0e1']) AS s);
+SELECT if(isNull(s), NULL, convertIDsInText(assumeNotNull(s))) AS converted
+FROM (SELECT arrayJoin([NULL, 'a8370030-4881-94cd-11d9-f4f79f2cc0e1']) AS s);

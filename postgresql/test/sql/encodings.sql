@@ -95,6 +95,26 @@ FROM internal_inputs;
 SELECT at, pg_temp.named(input) AS input, pg_temp.named(guid) AS guid, pg_temp.named(back) AS back
 FROM internal_results ORDER BY at, input;
 
+-- Values kept compressed and out of line, of which the positional conversions read only the
+-- first characters: the results are those of their first 40 characters.
+CREATE TEMP TABLE long_inputs (n int, compressed text, external text);
+ALTER TABLE long_inputs ALTER COLUMN external SET STORAGE EXTERNAL;
+INSERT INTO long_inputs
+SELECT n, v, v
+FROM (VALUES (1, pg_temp.expand(repeat('<3>', 20000))),
+             (2, pg_temp.expand('a8370030-4881-94cd-11d9-f4f79f2cc0e1' || repeat('<1><2><3>', 5000))),
+             (3, pg_temp.expand(repeat('a', 35) || repeat('<3><1>', 5000))),
+             (4, pg_temp.expand(repeat('<1>', 31) || repeat('<2>x', 5000)))) AS t(n, v);
+SELECT n, pg_column_size(compressed) < octet_length(compressed) AS compressed,
+       onecid.guid_to_internal(compressed) = onecid.guid_to_internal(left(compressed, 40))
+           AND onecid.internal_to_guid(compressed) = onecid.internal_to_guid(left(compressed, 40))
+           AS compressed_as_its_start,
+       onecid.guid_to_internal(external) = onecid.guid_to_internal(left(external, 40))
+           AND onecid.internal_to_guid(external) = onecid.internal_to_guid(left(external, 40))
+           AS external_as_its_start,
+       pg_temp.named(onecid.guid_to_internal(external)) AS internal
+FROM long_inputs ORDER BY n;
+
 -- ref(text): the characters around and inside every shape; a message cut at 80 characters
 -- after, between and inside them; controls.
 CREATE TEMP TABLE ref_results AS
@@ -117,7 +137,9 @@ FROM (SELECT n, pg_temp.expand(t) FROM (VALUES
     (15, '<1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3><1><2><3>'),
     (16, repeat('0', 79) || '<3><1>'),
     (17, repeat('0', 78) || '<1><2><3>'),
-    (18, E'<1>\x01<2>\x1f<3>\x7f\t"')) AS t(n, t)) AS s(n, input);
+    (18, E'<1>\x01<2>\x1f<3>\x7f\t"'),
+    (19, 'a8370030 <1> 4881'),
+    (20, '')) AS t(n, t)) AS s(n, input);
 SELECT n, pg_temp.named(input) AS input, pg_temp.named_message(outcome) AS outcome
 FROM ref_results ORDER BY n;
 

@@ -15,3 +15,6 @@ SELECT call, pg_temp.plan('SELECT ' || call || ' FROM catalog')
              !~ 'onecid\.(ref|guid|guid_to_internal|internal_to_guid)\(' AS inlined
 FROM (VALUES ('onecid.ref(guid)'), ('onecid.guid(_idrref)'), ('onecid.ref(input)'),
              ('onecid.guid_to_internal(input)'), ('onecid.internal_to_guid(input)')) AS t(call);
+-- The plans themselves: the bodies' expressions in place of the calls.
+EXPLAIN (VERBOSE, COSTS OFF) SELECT onecid.guid(_idrref), onecid.internal_to_guid(input) FROM catalog;
+EXPLAIN (VERBOSE, COSTS OFF) SELECT onecid.ref(input) FROM catalog;
