@@ -57,7 +57,7 @@
     const convert = $('convert');
     const cancel = $('cancel');
     const download = $('download');
-    const shown = 8 << 20;
+    const shown = 1 << 20;
     let file = null;
     let worker = null;
     let resultUrl = null;
