@@ -12,20 +12,25 @@ const onecidNames = {
 
 function onecidEngine(core) {
     const encoder = new TextEncoder();
-    const decoder = new TextDecoder();
     // Each piece passes through the input buffer, which stays this size at most.
     const piece = 1 << 20;
 
+    // Bytes into the input buffer; returns their size.
     function put(bytes) {
         core.HEAPU8.set(bytes, core._onecid_input(bytes.length));
+        return bytes.length;
     }
-    function bytesOf(text) {
-        return typeof text === 'string' ? encoder.encode(text) : text;
+    // Text encoded as UTF-8 straight into the input buffer (an unpaired surrogate becomes
+    // U+FFFD); returns the size.
+    function putText(text) {
+        const room = text.length * 3;
+        const at = core._onecid_input(room);
+        return encoder.encodeInto(text, core.HEAPU8.subarray(at, at + room)).written;
     }
-    function written(data, size) {
+    const view = (data, size) => {
         const at = core[data]();
-        return core.HEAPU8.slice(at, at + core[size]());
-    }
+        return core.HEAPU8.subarray(at, at + core[size]());
+    };
     function choice(name, value, list) {
         const at = list.indexOf(value);
         if (at < 0)
@@ -51,51 +56,71 @@ function onecidEngine(core) {
         return [m, from, o, choice('case', options.case ?? 'as-typed', onecidNames.cases)];
     }
 
+    // A call on one text (the window's fields, --info): its result as text.
+    function single(text, call, ...rest) {
+        core[call](putText(text), ...rest);
+        const result = new TextDecoder().decode(view('_onecid_out', '_onecid_out_size'));
+        core._onecid_taken();
+        return result;
+    }
+
     const engine = {
         settings,
         // One conversion of a stream: begin, feed its pieces, take what was written, finish.
-        begin(options) {
-            core._onecid_begin(...settings(options));
+        begin(options, expected = 0) {
+            core._onecid_begin(...settings(options), expected);
         },
         feed(bytes) {
-            for (let at = 0; at < bytes.length; at += piece) {
-                put(bytes.subarray(at, at + piece));
-                core._onecid_feed();
-            }
+            for (let at = 0; at < bytes.length; at += piece)
+                core._onecid_feed(put(bytes.subarray(at, at + piece)));
         },
         finish() {
             core._onecid_finish();
         },
         take() {
             const taken = {
-                output: written('_onecid_out', '_onecid_out_size'),
-                reports: written('_onecid_err', '_onecid_err_size'),
+                output: view('_onecid_out', '_onecid_out_size').slice(),
+                reports: view('_onecid_err', '_onecid_err_size').slice(),
             };
             core._onecid_taken();
             return taken;
         },
         // A whole input at once: text gives text, bytes (Uint8Array) give bytes.
         convert(input, options) {
-            engine.begin(options);
-            engine.feed(bytesOf(input));
+            if (typeof input !== 'string') {
+                engine.begin(options, input.length + (input.length >> 3));
+                engine.feed(input);
+                engine.finish();
+                return engine.take();
+            }
+            // Text goes in and comes out a piece at a time, so that neither its UTF-8 nor the
+            // result's is ever whole in memory; no piece ends inside a surrogate pair.
+            const output = new TextDecoder();
+            const reports = new TextDecoder();
+            const parts = { output: [], reports: [] };
+            const collect = (stream) => {
+                parts.output.push(output.decode(view('_onecid_out', '_onecid_out_size'), { stream }));
+                parts.reports.push(reports.decode(view('_onecid_err', '_onecid_err_size'), { stream }));
+                core._onecid_taken();
+            };
+            engine.begin(options, piece * 4);
+            for (let at = 0; at < input.length;) {
+                let end = Math.min(at + piece, input.length);
+                const last = input.charCodeAt(end - 1);
+                if (end < input.length && last >= 0xD800 && last < 0xDC00)
+                    --end;
+                core._onecid_feed(putText(input.slice(at, end)));
+                collect(true);
+                at = end;
+            }
             engine.finish();
-            const taken = engine.take();
-            if (typeof input !== 'string')
-                return taken;
-            return { output: decoder.decode(taken.output), reports: decoder.decode(taken.reports) };
+            collect(false);
+            return { output: parts.output.join(''), reports: parts.reports.join('') };
         },
-        window(text, call) {
-            put(bytesOf(text));
-            core[call]();
-            const result = decoder.decode(written('_onecid_out', '_onecid_out_size'));
-            core._onecid_taken();
-            return result;
-        },
+        window: (text, call) => single(text, call),
         describe(id, options = {}) {
-            put(bytesOf(id));
-            core._onecid_describe(choice('case', options.case ?? 'as-typed', onecidNames.cases));
-            const line = decoder.decode(written('_onecid_out', '_onecid_out_size'));
-            core._onecid_taken();
+            const line = single(id, '_onecid_describe',
+                choice('case', options.case ?? 'as-typed', onecidNames.cases));
             return line === '' ? null : line;
         },
     };

@@ -1,7 +1,8 @@
 // The page's side of the core: the window's two conversions, the lines and in-text conversion of
 // a stream given a piece at a time, with onecid's reports, and --info's description. The script
-// writes its input into the buffer that onecid_input gives and reads what was written from
-// onecid_out and onecid_err; one conversion runs at a time (a page, or a worker, has one).
+// writes its input into the buffer that onecid_input gives and passes its size to the call that
+// reads it, and reads what was written from onecid_out and onecid_err; one conversion runs at a
+// time (a page, or a worker, has one).
 #include "onecid/conversion.h"
 #include "onecid/description.h"
 #include "onecid/identifier.h"
@@ -225,7 +226,8 @@ extern "C" {
 /// Room for size bytes of input; the script writes them there before the call that reads them.
 EMSCRIPTEN_KEEPALIVE char *onecid_input(std::size_t size)
 {
-    input.resize(size);
+    if (input.size() < size)
+        input.resize(size);
     return input.data();
 }
 
@@ -254,40 +256,44 @@ EMSCRIPTEN_KEEPALIVE void onecid_taken()
 }
 
 /// The window's up arrow on the input: the GUID text's characters moved to the internal order.
-EMSCRIPTEN_KEEPALIVE void onecid_guid_to_internal()
+EMSCRIPTEN_KEEPALIVE void onecid_guid_to_internal(std::size_t size)
 {
-    out = onecid::GuidToInternalId(input);
+    out = onecid::GuidToInternalId({ input.data(), size });
 }
 
 /// The window's down arrow on the input.
-EMSCRIPTEN_KEEPALIVE void onecid_internal_to_guid()
+EMSCRIPTEN_KEEPALIVE void onecid_internal_to_guid(std::size_t size)
 {
-    out = onecid::InternalIdToGuid(input);
+    out = onecid::InternalIdToGuid({ input.data(), size });
 }
 
 /// --info's line for the input, or nothing when it is not an identifier.
-EMSCRIPTEN_KEEPALIVE void onecid_describe(int letterCase)
+EMSCRIPTEN_KEEPALIVE void onecid_describe(std::size_t size, int letterCase)
 {
     out.clear();
-    if (const std::optional<Identifier> id = onecid::Recognise(input)) {
+    if (const std::optional<Identifier> id = onecid::Recognise({ input.data(), size })) {
         char line[onecid::kMaxDescriptionSize];
         out.assign(line, onecid::WriteDescription(*id, static_cast<LetterCase>(letterCase), line));
     }
 }
 
 /// Starts a conversion: mode as Mode, from as InputForm, form as OutputForm, letterCase as
-/// LetterCase.
-EMSCRIPTEN_KEEPALIVE void onecid_begin(int mode, int from, int form, int letterCase)
+/// LetterCase; room for expected bytes of output saves growing it on the way.
+EMSCRIPTEN_KEEPALIVE void onecid_begin(
+    int mode, int from, int form, int letterCase, std::size_t expected)
 {
-    onecid_taken();
+    // A new string: what an earlier large conversion took is given back.
+    out = std::string();
+    err.clear();
+    out.reserve(expected);
     conversion.emplace(static_cast<Mode>(mode), static_cast<InputForm>(from),
         static_cast<OutputForm>(form), static_cast<LetterCase>(letterCase));
 }
 
-/// Converts the input as the next piece of the text.
-EMSCRIPTEN_KEEPALIVE void onecid_feed()
+/// Converts the input's first size bytes as the next piece of the text.
+EMSCRIPTEN_KEEPALIVE void onecid_feed(std::size_t size)
 {
-    conversion->Feed(input);
+    conversion->Feed({ input.data(), size });
 }
 
 /// Ends the text.
