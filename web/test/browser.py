@@ -119,6 +119,14 @@ class PageTest(unittest.TestCase):
             self.fail(result["error"])
         return result["value"]
 
+    def assertSameBytes(self, got, expected):
+        """Output and reports compared; a difference named by where it starts, not diffed."""
+        for what, g, e in zip(("output", "reports"), got, expected):
+            if g != e:
+                at = next((i for i, (x, y) in enumerate(zip(g, e)) if x != y), min(len(g), len(e)))
+                self.fail(f"{what} differs from byte {at} on: got {g[at:at + 60]!r}, "
+                          f"onecid wrote {e[at:at + 60]!r}")
+
     def element(self, name):
         return self.driver.find_element("id", name)
 

@@ -48,6 +48,10 @@ def corpora():
     """The shapes, the fuzz seeds the command line's tests replay, and the log corpora of its
     benchmarks."""
     found = {"shapes": shapes()}
+    # Lines longer than a piece the page feeds the core (1 MiB), one ending in CR LF.
+    found["lines across pieces"] = (SAMPLE_GUID.encode() + b"x" * (3 << 20) + b"\r\n"
+                                    + SAMPLE_INTERNAL.encode() + b"\n" + b"y" * (2 << 20) + b"\r"
+                                    + b"\n" + SAMPLE_GUID.encode() + b"z" * (1 << 20))
     for path in sorted(glob.glob(os.path.join(browser.args.seeds, "*", "*"))):
         with open(path, "rb") as f:
             found["seed " + os.path.relpath(path, browser.args.seeds)] = f.read()
@@ -78,7 +82,7 @@ class Convert(browser.PageTest):
                             else ({"mode": m} for m in MODES)):
                 with self.subTest(corpus=name, **options):
                     expected = run_onecid(data, options)
-                    self.assertEqual(self.convert_lines(data, options), expected)
+                    self.assertSameBytes(self.convert_lines(data, options), expected)
 
     def test_text_api(self):
         text = f"ref={SAMPLE_GUID}; id={SAMPLE_INTERNAL}\r\nжж {UPPER}"
@@ -87,6 +91,22 @@ class Convert(browser.PageTest):
                 expected = run_onecid(text.encode(), {**options, "mode": "in-text"})[0].decode()
                 self.assertEqual(self.js("return onecid.replaceInText(arguments[0], arguments[1])",
                                          text, options), expected)
+        # Text goes into the core a piece of 2^20 UTF-16 units at a time: a character beyond
+        # U+FFFF across that edge stays whole, and an unpaired surrogate is U+FFFD as in UTF-8.
+        # (The driver takes no unpaired surrogate: the page puts them for <D800> and <DC00>.)
+        for name, text, data in (
+                ("pair on the edge", "x" * ((1 << 20) - 1) + "\U0001F600 " + SAMPLE_GUID, None),
+                ("unpaired", f"<D800> {SAMPLE_GUID} <DC00>",
+                 f"\ufffd {SAMPLE_GUID} \ufffd".encode())):
+            for mode in ("in-text", "auto"):
+                with self.subTest(name, mode=mode):
+                    expected = run_onecid(data or text.encode(), {"mode": mode})
+                    self.assertEqual(self.js(
+                        "const text = arguments[0].replaceAll('<D800>', '\\ud800')"
+                        " .replaceAll('<DC00>', '\\udc00');"
+                        "const r = onecid.convertLines(text, { mode: arguments[1] });"
+                        "return [r.output, r.reports];", text, mode),
+                        [b.decode() for b in expected])
         self.assertEqual(self.js("return onecid.convertLines(arguments[0])", "x\n" + SAMPLE_GUID),
                          {"output": "x\n" + SAMPLE_INTERNAL,
                           "reports": "onecid: line 1: not a recognised identifier: x\n"})
@@ -132,7 +152,7 @@ class Convert(browser.PageTest):
                            "case": "upper" if mode == "in-text" else "as-typed"}
                 with self.subTest(**options):
                     output, reports, shown, listed = self.run_page(options, path=f.name)
-                    self.assertEqual((output, reports), run_onecid(data, options))
+                    self.assertSameBytes((output, reports), run_onecid(data, options))
                     # A text area shows every line end as LF; the download holds the bytes.
                     self.assertEqual(shown, output.decode(errors="replace").replace(
                         "\r\n", "\n").replace("\r", "\n"))
@@ -142,7 +162,7 @@ class Convert(browser.PageTest):
         typed = f"{SAMPLE_GUID}\n{{{UPPER}}}\nжж\n\n{SAMPLE_INTERNAL}"
         options = {"mode": "auto", "output": "pg", "case": "lower"}
         output, reports, shown, listed = self.run_page(options, typed=typed)
-        self.assertEqual((output, reports), run_onecid(typed.encode(), options))
+        self.assertSameBytes((output, reports), run_onecid(typed.encode(), options))
         self.assertIn("line 3: not a recognised identifier: жж", listed)
 
     def test_info(self):
