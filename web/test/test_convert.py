@@ -136,11 +136,19 @@ class Convert(browser.PageTest):
         self.element("convert").click()
         WebDriverWait(self.driver, 60).until(
             lambda d: self.element("status").text.startswith("Done"))
-        got = self.js_async(
-            "const d = document.getElementById('download');"
-            "const text = async (b) => Array.from(new Uint8Array(await b.arrayBuffer()));"
-            "return [await text(d.result), await text(d.reports)];")
-        return bytes(got[0]), bytes(got[1]), self.value("result"), self.element("reports").text
+        # The result as the link downloads it; the reports as the page keeps them.
+        with tempfile.TemporaryDirectory() as folder:
+            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                        {"behavior": "allow", "downloadPath": folder})
+            self.element("download").click()
+            saved = os.path.join(folder, "onecid-result.txt")
+            WebDriverWait(self.driver, 60).until(lambda d: os.listdir(folder) == ["onecid-result.txt"])
+            with open(saved, "rb") as f:
+                output = f.read()
+        reports = bytes(self.js_async(
+            "const b = document.getElementById('download').reports;"
+            "return Array.from(new Uint8Array(await b.arrayBuffer()));"))
+        return output, reports, self.value("result"), self.element("reports").text
 
     def test_page_equals_onecid(self):
         data = self.corpora["shapes"][:4000] + self.corpora["log --mixed"][:20000]
