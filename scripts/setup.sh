@@ -63,6 +63,11 @@ test desktop-file-utils
 test appstream
 test man-db
 test lintian
+# the page onecid.html: Emscripten builds it, its tests and benchmark drive a headless Chromium
+test emscripten
+test chromium
+test chromium-driver
+test python3-selenium
 # the ClickHouse tests and benchmark: the embedded engine chDB, installed from npm
 test nodejs
 EOF
