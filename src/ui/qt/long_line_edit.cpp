@@ -109,7 +109,8 @@ void TLongLineEdit::layOutView()
                 h = cursorX - width + 1;
             else if (cursorX - h < 0)
                 h = cursorX;
-            if (toEnd && used - h < width)
+            // At the end, the text ends where QLineEdit ends it, however the cursor came there.
+            if (toEnd && (used - h < width || cursor == length))
                 h = used - width + 1;
         }
         if (h < 0 && start > 0) {
