@@ -10,8 +10,8 @@ of that size (GUIDs and blanks) pasted over the sample, and then, each round, wi
 focused: a key typed at the end of the text and BackSpace that takes it away; Ctrl+V of a GUID
 there; Home, End; and, with the whole text selected, a click in the middle of the field, which
 takes the selection away. Each time runs from the key or click sent, to a program left idle by
-the step before, until the field's pixels change (a blinking cursor alone does not count). Printed: the medians per program and size, in
-ms, then each program's ratios to the first one.
+the step before, until the field's pixels change (a blinking cursor alone does not count).
+Printed: the medians per program and size, in ms, then each program's ratios to the first one.
 Needs Xvfb, openbox, xdotool, xclip (scripts/setup.sh installs them).
 """
 import argparse
