@@ -64,6 +64,20 @@ QList<int> opaquePerRow(const QImage &image)
     return counts;
 }
 
+// The columns of a field's inside (its frame left out) that hold dark pixels: where text is.
+QList<int> inkedColumns(QLineEdit *edit)
+{
+    const QImage image = edit->grab().toImage();
+    QList<int> columns;
+    for (int x = 3; x < image.width() - 3; ++x)
+        for (int y = 3; y < image.height() - 3; ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                columns << x;
+                break;
+            }
+    return columns;
+}
+
 } // namespace
 
 class TestWindow : public QObject {
@@ -90,6 +104,8 @@ private slots:
     void longTextLooksAndMapsClicksAsShortText_data();
     void longTextLooksAndMapsClicksAsShortText();
     void longTextShrinkingUnderTheView();
+    void longTextShowsTheCaretAfterEarlierTexts_data();
+    void longTextShowsTheCaretAfterEarlierTexts();
     void longTextTakesADropWhereItFalls();
     void longTextMouseSelection_data();
     void longTextMouseSelection();
@@ -449,6 +465,63 @@ void TestWindow::longTextShrinkingUnderTheView()
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 5, field->height() / 2));
     QCOMPARE(field->cursorPosition(), kept);
     QVERIFY(field->text() == text.left(kept));
+}
+
+// After a long text and others, a text pasted over them shows around the cursor as it would in a
+// field that never held anything else: the view is never one left from an earlier text.
+void TestWindow::longTextShowsTheCaretAfterEarlierTexts_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("as pasted") << QList<Qt::Key> {} << true;
+    QTest::newRow("End") << QList<Qt::Key> { Qt::Key_End } << true;
+    QTest::newRow("Home") << QList<Qt::Key> { Qt::Key_Home } << false;
+    QTest::newRow("Home, End") << QList<Qt::Key> { Qt::Key_Home, Qt::Key_End } << true;
+}
+
+void TestWindow::longTextShowsTheCaretAfterEarlierTexts()
+{
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(bool, atEnd);
+
+    QLineEdit *field = edtGUID();
+    auto paste = [&](const QString &text) {
+        QApplication::clipboard()->setText(text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        field->repaint();
+    };
+    paste(filled(sampleGuid, 150'000));
+    paste(QStringLiteral("\r\n") + sampleGuid);
+    QTest::mouseClick(child<QPushButton>("btn1"), Qt::LeftButton);
+    const QString last = QString(12'000, QLatin1Char('f')) + QString(300, QLatin1Char(' '))
+        + QStringLiteral("END");
+    paste(last);
+    for (const Qt::Key key : keys) {
+        QTest::keyClick(field, key);
+        field->repaint();
+    }
+    QCOMPARE(field->text(), last);
+    QCOMPARE(field->cursorPosition(), atEnd ? last.size() : 0);
+
+    // The same stretch in QLineEdit's own paint, without a cursor in either field.
+    QLineEdit *reference = edtGUIDx();
+    reference->setText(atEnd ? last.right(303) : last.left(303));
+    atEnd ? reference->end(false) : reference->home(false);
+    child<QWidget>("btn2")->setFocus();
+    const QList<int> shown = inkedColumns(field);
+    const QList<int> wanted = inkedColumns(reference);
+    QVERIFY(!wanted.isEmpty());
+    QVERIFY2(!shown.isEmpty(), "nothing painted");
+    // Laid out from another character than QLineEdit's line, glyphs may sit a pixel apart.
+    QVERIFY2(std::abs(shown.first() - wanted.first()) <= 1
+            && std::abs(shown.last() - wanted.last()) <= 1,
+        qPrintable(QStringLiteral("ink from %1 to %2, QLineEdit's from %3 to %4")
+                       .arg(shown.first())
+                       .arg(shown.last())
+                       .arg(wanted.first())
+                       .arg(wanted.last())));
 }
 
 void TestWindow::longTextTakesADropWhereItFalls()

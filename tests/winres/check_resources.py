@@ -4,9 +4,10 @@
 Usage:
   check_resources.py tiny RC ICON VERSION TINY_SOURCE WINDRES CXX WRESTOOL
       compiles the resource script into a small PE and checks that
-  check_resources.py exe ICON VERSION WRESTOOL EXE MACHINE SUBSYSTEM
+  check_resources.py exe ICON VERSION WRESTOOL EXE MACHINE SUBSYSTEM EXPORTS
       checks a real program: MACHINE i686 or x86_64, SUBSYSTEM console or gui; it must also need
-      no DLL beyond those every Windows has
+      no DLL beyond those every Windows has, and import each function from the DLL that exports
+      it on Windows 7 SP1, as the table EXPORTS (windows7_exports.txt) gives it
 """
 import os
 import shutil
@@ -172,7 +173,8 @@ SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'msvcr
 
 
 def pe_facts(exe):
-    """(machine, subsystem, imported DLL names) from the PE headers and import directory."""
+    """(machine, subsystem, {imported DLL name: [function names]}) from the PE headers and import
+    directory; a function imported by ordinal is named '#ordinal'."""
     with open(exe, 'rb') as f:
         data = f.read()
     pe = struct.unpack_from('<I', data, 0x3C)[0]
@@ -185,6 +187,8 @@ def pe_facts(exe):
     import_rva = struct.unpack_from('<I', data, directories + 8)[0]
     table = optional + optional_size
     spans = [struct.unpack_from('<IIII', data, table + 40 * i + 8) for i in range(sections)]
+    # An import lookup entry: 32 bits in PE32, 64 in PE32+; its top bit marks an ordinal.
+    thunk, by_ordinal = ('<I', 1 << 31) if magic == 0x10B else ('<Q', 1 << 63)
 
     def offset(rva):
         for size, address, raw_size, raw in spans:
@@ -192,16 +196,55 @@ def pe_facts(exe):
                 return rva - address + raw
         raise ValueError(f'RVA {rva:#x} in no section')
 
-    dlls = []
+    def string(rva):
+        start = offset(rva)
+        return data[start:data.index(b'\0', start)].decode('ascii')
+
+    imports = {}
     entry = offset(import_rva) if import_rva else None
     while entry is not None:
-        name_rva = struct.unpack_from('<I', data, entry + 12)[0]
+        lookup, _, _, name_rva, first_thunk = struct.unpack_from('<IIIII', data, entry)
         if name_rva == 0:
             break
-        start = offset(name_rva)
-        dlls.append(data[start:data.index(b'\0', start)].decode('ascii').lower())
+        functions = imports.setdefault(string(name_rva).lower(), [])
+        at = offset(lookup or first_thunk)
+        while value := struct.unpack_from(thunk, data, at)[0]:
+            # A name entry is the RVA of a 16-bit hint and the name.
+            functions.append(f'#{value & 0xFFFF}' if value & by_ordinal else string(value + 2))
+            at += struct.calcsize(thunk)
         entry += 20
-    return machine, subsystem, dlls
+    return machine, subsystem, imports
+
+
+def windows7_exports(path):
+    """{function: (dll, processor or '' for both, later)} from the table of Windows 7's exports."""
+    table = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split('#', 1)[0].split()
+            if fields:
+                dll, function, *tags = fields
+                table[function] = (dll, next((t for t in tags if t in MACHINES), ''),
+                                   'later' in tags)
+    return table
+
+
+def check_imports(exe, machine, imports, exports):
+    """Each imported function comes from the DLL that exports it on Windows 7 SP1."""
+    for dll, functions in sorted(imports.items()):
+        for function in functions:
+            known = exports.get(function)
+            if not known:
+                check(False, f'{exe}: {function} from {dll} is not in the table of Windows 7 '
+                             "SP1's exports: check that Windows 7 SP1 has it, and where")
+                continue
+            where, only_on, later = known
+            check(not later, f'{exe}: imports {function} ({where}), which Windows 7 SP1 lacks: '
+                             'look it up at run time')
+            check(later or where == dll,
+                  f'{exe}: imports {function} from {dll}; on Windows 7 SP1 {where} exports it')
+            check(only_on in ('', machine),
+                  f'{exe}: imports {function}, which {where} exports on {only_on} alone')
 
 
 def check_carried(wrestool, exe, icon, version, arrows=False):
@@ -229,19 +272,21 @@ def check_tiny(rc, icon, version, source, windres, cxx, wrestool):
         check_carried(wrestool, exe, icon, version)
 
 
-def check_exe(icon, version, wrestool, exe, machine, subsystem):
+def check_exe(icon, version, wrestool, exe, machine, subsystem, exports):
     check_carried(tool(wrestool), exe, icon, version, arrows=subsystem == 'gui')
-    found_machine, found_subsystem, dlls = pe_facts(exe)
+    found_machine, found_subsystem, imports = pe_facts(exe)
+    dlls = list(imports)
     check(found_machine == MACHINES[machine], f'{exe}: machine {found_machine:#x}, not {machine}')
     check(found_subsystem == SUBSYSTEMS[subsystem],
           f'{exe}: subsystem {found_subsystem}, not {subsystem}')
     check(dlls and set(dlls) <= SYSTEM_DLLS, f'{exe}: needs {sorted(set(dlls) - SYSTEM_DLLS)}')
+    check_imports(exe, machine, imports, windows7_exports(exports))
     print(f'{os.path.basename(exe)}: {os.path.getsize(exe)} bytes, {machine} {subsystem}, '
-          f'DLLs {", ".join(sorted(dlls))}')
+          f'DLLs {", ".join(sorted(dlls))}, {sum(map(len, imports.values()))} functions')
 
 
 def main():
-    modes = {'tiny': (check_tiny, 7), 'exe': (check_exe, 6)}
+    modes = {'tiny': (check_tiny, 7), 'exe': (check_exe, 7)}
     if len(sys.argv) < 2 or sys.argv[1] not in modes or len(sys.argv) != modes[sys.argv[1]][1] + 2:
         sys.exit(__doc__)
     function, _ = modes[sys.argv[1]]

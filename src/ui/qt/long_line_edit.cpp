@@ -60,61 +60,73 @@ QRect TLongLineEdit::textArea() const
 }
 
 // Lays out the stretch of text around the cursor and scrolls it as QLineEdit scrolls its line:
-// the view moves only as far as it takes to keep the cursor in sight. The stretch keeps its first
-// character while the cursor stays within reach, so that the glyphs keep their places.
+// the view moves only as far as it takes to keep the cursor in sight, and a view at the end of
+// the text is filled from the right. The stretch keeps its first character while the cursor
+// stays within reach, so that the glyphs keep their places.
 void TLongLineEdit::layOutView()
 {
     const QString all = text();
     const qsizetype length = all.size();
     const qsizetype cursor = cursorPosition();
-    const bool sameStart = viewStart <= cursor && cursor - viewStart <= kReach;
-    qsizetype start = viewStart;
-    if (!sameStart) {
-        firstVisible = std::min(firstVisible, length);
-        start = std::min(firstVisible, cursor);
-        if (cursor - start > kReach)
-            start = cursor - kReach;
+    // A view left from an earlier, longer text may begin past this one's end.
+    firstVisible = std::min(firstVisible, length);
+    bool sameStart = viewStart <= cursor && cursor - viewStart <= kReach;
+    qsizetype start
+        = sameStart ? viewStart : std::max(std::min(firstVisible, cursor), cursor - kReach);
+    const int width = textArea().width() - 2 * kHorizontalMargin;
+    for (qsizetype back = kReach;; back *= 2) {
         if (start > 0 && start < length && all[start].isLowSurrogate())
             --start;
+        qsizetype end = std::min(length, std::max(cursor, start + kReach) + kReach);
+        if (end < length && all[end].isLowSurrogate())
+            ++end;
+
+        QString shown = all.sliced(start, end - start);
+        showControlsAsBlanks(shown);
+        view.setFont(font());
+        view.setText(shown);
+        QTextOption option = view.textOption();
+        option.setTextDirection(layoutDirection());
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        view.setTextOption(option);
+        view.setCacheEnabled(true);
+        view.beginLayout();
+        const QTextLine line = view.createLine();
+        view.endLayout();
+        viewStart = start;
+
+        const int cursorX = qRound(line.cursorToX(int(cursor - start)));
+        const bool toEnd = end == length;
+        const int used = qRound(line.naturalTextWidth()) + 1;
+        int h = sameStart ? scroll
+            : firstVisible >= start
+            ? qRound(line.cursorToX(int(firstVisible - start))) + firstVisibleOffset
+            : 0;
+        if (start == 0 && toEnd && used <= width) {
+            h = 0;
+        } else {
+            if (cursorX - h >= width)
+                h = cursorX - width + 1;
+            else if (cursorX - h < 0)
+                h = cursorX;
+            // At the end, the text ends where QLineEdit ends it, however the cursor came there.
+            if (toEnd && (used - h < width || cursor == length))
+                h = used - width + 1;
+        }
+        if (h < 0 && start > 0) {
+            // The view begins before the stretch: lay out from earlier, the view kept in place.
+            firstVisible = start;
+            firstVisibleOffset = h;
+            sameStart = false;
+            start = std::max<qsizetype>(0, start - back);
+            continue;
+        }
+        scroll = std::max(0, h);
+        const int first = line.xToCursor(scroll, QTextLine::CursorOnCharacter);
+        firstVisible = start + first;
+        firstVisibleOffset = scroll - qRound(line.cursorToX(first));
+        return;
     }
-    qsizetype end = std::min(length, std::max(cursor, start + kReach) + kReach);
-    if (end < length && all[end].isLowSurrogate())
-        ++end;
-
-    QString shown = all.sliced(start, end - start);
-    showControlsAsBlanks(shown);
-    view.setFont(font());
-    view.setText(shown);
-    QTextOption option = view.textOption();
-    option.setTextDirection(layoutDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    view.setTextOption(option);
-    view.setCacheEnabled(true);
-    view.beginLayout();
-    const QTextLine line = view.createLine();
-    view.endLayout();
-    viewStart = start;
-
-    const int width = textArea().width() - 2 * kHorizontalMargin;
-    const int cursorX = qRound(line.cursorToX(int(cursor - start)));
-    const bool toEnd = end == length;
-    const int used = qRound(line.naturalTextWidth()) + 1;
-    int h = sameStart ? scroll
-        : firstVisible >= start
-        ? qRound(line.cursorToX(int(firstVisible - start))) + firstVisibleOffset
-        : 0;
-    if (start == 0 && toEnd && used <= width)
-        h = 0;
-    else if (cursorX - h >= width)
-        h = cursorX - width + 1;
-    else if (cursorX - h < 0)
-        h = cursorX;
-    else if (toEnd && used - h < width)
-        h = used - width + 1;
-    scroll = std::max(0, h);
-    const int first = line.xToCursor(scroll, QTextLine::CursorOnCharacter);
-    firstVisible = start + first;
-    firstVisibleOffset = scroll - qRound(line.cursorToX(first));
 }
 
 // Where the laid-out stretch is drawn: QLineEdit's line, centred in the area, scrolled.

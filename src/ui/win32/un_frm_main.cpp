@@ -4,7 +4,6 @@
 #include "onecid/conversion.h"
 #include "onecid/text.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
@@ -23,7 +22,7 @@ const int kLeft = 303, kTop = 147, kClientWidth = 624, kClientHeight = 94;
 // Control ids are the description's indexes from here on, clear of IDOK and IDCANCEL, which the
 // dialog manager sends for Enter and Escape.
 const int kFirstControlId = 100;
-// The scales, in percent, that the arrow images come in (resources/make_images.py).
+// The scales, in percent, that the arrow images come in (resources/make_images.py), ascending.
 const int kImageScales[] = { 100, 125, 150, 200 };
 // The GUI font's height in pixels at 96 dpi, as the stock default GUI font has it (8 points).
 const int kFontHeight = -11;
@@ -62,12 +61,15 @@ RECT FrameAround(RECT client, UINT dpi)
     return client;
 }
 
-// The image of the nearest scale: a bitmap is never stretched when it is drawn.
+// The image of the nearest scale, the larger of two as near (175 % takes 200 %): a bitmap is
+// never stretched when it is drawn.
 std::wstring ImageName(const wchar_t *image, UINT dpi)
 {
     const int percent = MulDiv(static_cast<int>(dpi), 100, USER_DEFAULT_SCREEN_DPI);
-    const int scale = *std::min_element(std::begin(kImageScales), std::end(kImageScales),
-        [percent](int a, int b) { return std::abs(a - percent) < std::abs(b - percent); });
+    int scale = kImageScales[0];
+    for (const int each : kImageScales)
+        if (std::abs(each - percent) <= std::abs(scale - percent))
+            scale = each;
     return scale == 100 ? image : std::wstring(image) + L"_" + std::to_wstring(scale);
 }
 
