@@ -8,8 +8,10 @@
 
 namespace {
 
-// How far past a window of text a cut looks for a place that changes no character's order.
+// How far past a window of text a cut looks for a place that keeps every character's order.
 const std::size_t kReach = 65536;
+// How far a cut looks for a place between two letters where the order cannot change.
+const std::size_t kNear = 64;
 // Pixels laid out beyond the view on either side, for the parts of glyphs that reach into it.
 const int kOverhang = 16;
 
@@ -75,8 +77,16 @@ public:
             begin = at - std::min(at, back);
             end = std::min(text.size(), at + ahead);
             Cut();
-            if (!Analyse(dc))
-                return;
+            if (!Analyse(dc)) {
+                // Wine refuses some cuts that it takes whole (a letter and hundreds of zero-width
+                // spaces): take more of the text.
+                analysis_ = nullptr;
+                if (begin == 0 && end == text.size())
+                    return;
+                back *= 2;
+                ahead *= 2;
+                continue;
+            }
             std::vector<int> widths(end - begin);
             ScriptStringGetLogicalWidths(analysis_, widths.data());
             const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(at - begin);
@@ -153,12 +163,18 @@ private:
             --begin;
         while (end < text_.size() && !StartsCharacter(text_[end]))
             ++end;
-        if (!Reorders(text_.substr(begin, end - begin)))
-            return;
-        for (std::size_t step = 0; step < kReach && !CutKeepsOrder(text_, begin); ++step)
-            --begin;
-        for (std::size_t step = 0; step < kReach && !CutKeepsOrder(text_, end); ++step)
-            ++end;
+        // Between two left-to-right letters a cut also leaves each cluster whole (a conjunct, a
+        // base and its marks); where the order may change it must be found however far.
+        const std::size_t reach = Reorders(text_.substr(begin, end - begin)) ? kReach : kNear;
+        std::size_t from = begin, to = end;
+        for (std::size_t step = 0; step < reach && !CutKeepsOrder(text_, from); ++step)
+            --from;
+        for (std::size_t step = 0; step < reach && !CutKeepsOrder(text_, to); ++step)
+            ++to;
+        if (reach == kReach || CutKeepsOrder(text_, from))
+            begin = from;
+        if (reach == kReach || CutKeepsOrder(text_, to))
+            end = to;
         while (begin > 0 && !StartsCharacter(text_[begin]))
             --begin;
         while (end < text_.size() && !StartsCharacter(text_[end]))
