@@ -425,7 +425,12 @@ LRESULT CALLBACK FieldProc(
             const std::size_t at = PositionAt(edit, view, cursor.x);
             const std::size_t from
                 = message == WM_LBUTTONDOWN && !(wParam & MK_SHIFT) ? at : view.anchor;
-            SendMessageW(edit, EM_SETSEL, from, static_cast<LPARAM>(at));
+            DWORD start = 0, end = 0;
+            SendMessageW(
+                edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            // Setting it again would have the control scroll its own view once more.
+            if (start != std::min(from, at) || end != std::max(from, at))
+                SendMessageW(edit, EM_SETSEL, from, static_cast<LPARAM>(at));
         }
         Follow(edit, view);
         InvalidateRect(edit, nullptr, FALSE);
