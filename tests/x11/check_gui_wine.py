@@ -412,7 +412,11 @@ def set_font(face):
 
 def in_second_font(session, exe, probe, home, cwd):
     """The field in the narrower of the two fonts: a long text still fills it, right-to-left,
-    combining and zero-width text painted as a plain field paints it."""
+    combining and zero-width text painted as a plain field paints it. Left out, and said so,
+    where the font is not installed (scripts/setup.sh installs it)."""
+    if not subprocess.run(['fc-list', SECOND_FONT], capture_output=True, text=True).stdout:
+        print(f'NOTE: {SECOND_FONT} is not installed: the field is tested in {PREFIX_FONT} only')
+        return
     set_font(SECOND_FONT)
     try:
         painted_as_plain(session, exe, probe, home, cwd, PAINTED_AS_PLAIN_SECOND_FONT,
