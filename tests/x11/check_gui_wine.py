@@ -368,6 +368,11 @@ def check_caret_in_view(window, probe):
     window.click(EDT_GUID)
     window.session.key('End')
     check_as_plain('12 000 characters, End', window, probe, pasted[-300:], 'end')
+    # A click in the middle of the field puts the caret among the characters shown there.
+    window.click(EDT_GUID)
+    got = window.session.clipboard_after('shift+End', 'ctrl+c', target='UTF8_STRING')
+    check('12 000 characters, End, a click and Shift+End: a tail of those shown',
+          (pasted.endswith(got), 20 < len(got) < 150), (True, True))
     paste_and_wait(window, probe, SAMPLE_GUID)
     check_as_plain('a GUID pasted over them', window, probe, SAMPLE_GUID, 'start')
     window.click(EDT_GUID)

@@ -22,6 +22,7 @@ struct View {
     std::size_t first = 0; // the character at the left edge of the formatting rectangle
     std::size_t anchor = 0; // the selection's fixed end
     std::size_t caret = 0; // its moving end, where the text cursor is
+    bool clicked = false; // while the control handles a mouse message by its own view
 };
 
 // Whether a UTF-16 unit begins a character as shown: not the second half of a surrogate pair, not
@@ -411,20 +412,30 @@ LRESULT CALLBACK FieldProc(
         delete &view;
         return DefSubclassProc(edit, message, wParam, lParam);
     }
+    // Where the mouse points in the view shown, before the control moves its caret (and focus
+    // with it, which has the field follow that caret).
+    const bool mouse = message == WM_LBUTTONDOWN
+        || ((message == WM_MOUSEMOVE || message == WM_TIMER) && GetCapture() == edit);
+    std::size_t at = 0, from = 0;
+    if (mouse) {
+        POINT cursor { static_cast<short>(LOWORD(lParam)), 0 };
+        if (message == WM_TIMER) {
+            GetCursorPos(&cursor);
+            ScreenToClient(edit, &cursor);
+        }
+        at = PositionAt(edit, view, cursor.x);
+        from = message == WM_LBUTTONDOWN && !(wParam & MK_SHIFT) ? at : view.anchor;
+    }
+    // Sent by the control to itself while it handles the mouse (the focus it takes): the field
+    // follows once that is done, to the caret where the field puts it.
+    const bool withinMouse = view.clicked;
+    view.clicked = withinMouse || mouse;
     const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-    if (message == EM_SETSEL || Moves(edit, message)) {
-        // The control placed the caret and the mouse's selection by its own view: by the
-        // field's they may be elsewhere.
-        if ((message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_TIMER)
-            && GetCapture() == edit) {
-            POINT cursor { static_cast<short>(LOWORD(lParam)), 0 };
-            if (message == WM_TIMER) {
-                GetCursorPos(&cursor);
-                ScreenToClient(edit, &cursor);
-            }
-            const std::size_t at = PositionAt(edit, view, cursor.x);
-            const std::size_t from
-                = message == WM_LBUTTONDOWN && !(wParam & MK_SHIFT) ? at : view.anchor;
+    view.clicked = withinMouse;
+    if (!withinMouse && (message == EM_SETSEL || Moves(edit, message))) {
+        // The control placed the mouse's selection by its own view: by the field's it may be
+        // elsewhere.
+        if (mouse && GetCapture() == edit) {
             DWORD start = 0, end = 0;
             SendMessageW(
                 edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
