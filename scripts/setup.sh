@@ -34,6 +34,10 @@ test xdotool
 test xclip
 test x11-utils
 test imagemagick
+# the fonts the Win32 window is tested in (tests/wine/prefix.sh), metric-compatible with
+# Windows' own: DejaVu Sans and Liberation Sans (Arial)
+test fonts-dejavu-core
+test fonts-liberation
 # Windows resources and cross builds, and Wine to run them (wine32 is an i386 package)
 test binutils-mingw-w64-i686
 test g++-mingw-w64-i686

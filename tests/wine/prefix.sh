@@ -2,7 +2,8 @@
 # Starts or ends the wineserver of the Wine tests, in the prefix named by WINEPREFIX.
 #   prefix.sh start|stop WINESERVER WINEBOOT
 # start creates the prefix on its first use and boots it, so that the Windows services run before
-# the first test starts a program; stop ends the server and every Wine process of the prefix.
+# the first test starts a program, and fixes the windows' font; stop ends the server and every
+# Wine process of the prefix. Needs the Wine loader wine on PATH.
 set -euo pipefail
 
 action=$1 wineserver=$2 wineboot=$3
@@ -31,6 +32,11 @@ start)
         "$wineserver" -p </dev/null >>"$log" 2>&1
         "$wineboot" </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     fi
+    # The windows' font (MS Shell Dlg, that is Tahoma, which Wine does not ship) is DejaVu Sans,
+    # whatever else is installed: Wine would take Liberation Sans when present. A test that wants
+    # another font sets this value for the programs it starts.
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /d 'DejaVu Sans' /f \
+        </dev/null >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     ;;
 stop)
     "$wineserver" -k 2>/dev/null || true

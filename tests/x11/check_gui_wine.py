@@ -19,8 +19,8 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_checks import (BTN1, BTN2, EDT_GUID, EDT_GUIDX, LABEL1, LABEL2,  # noqa: E402
                            LINE_BREAK_PASTES, SAMPLE_GUID, SAMPLE_ID, Window, centre, check,
-                           check_actions, check_converts_both_ways, files_under, run_cases,
-                           two_copies)
+                           check_actions, check_converts_both_ways, files_under, filled,
+                           run_cases, two_copies)
 from xsession import (STEP_TIMEOUT, App, retrying, wait_for_wine_desktop_end,  # noqa: E402
                       wait_until, wine_env)
 
@@ -40,12 +40,37 @@ CONTROLS = [
 ]
 EDT_GUIDX_INDEX = 2
 
-# Texts that a field paints as a plain EDIT control paints them, and whether the view is at their
-# end: characters beyond U+FFFF (surrogate pairs) and bases with combining marks drawn whole.
+# Texts that a field paints as a plain EDIT control paints them, and where its caret is when
+# compared: characters beyond U+FFFF (surrogate pairs), bases with combining marks drawn whole,
+# right-to-left runs laid out whole, zero-width characters, each at its start, middle and end.
+ARABIC = ' '.join(['\u0645\u0631\u062d\u0628\u0627', '\u0628\u0627\u0644\u0639\u0627\u0644\u0645',
+                   '\u0643\u062a\u0627\u0628', '\u0634\u0645\u0633', '\u0642\u0645\u0631',
+                   '\u0628\u064e\u064a\u0652\u062a\u064c'] * 12)
+HEBREW = ' '.join(['\u05e9\u05dc\u05d5\u05dd', '\u05e2\u05d5\u05dc\u05dd', '\u05e1\u05e4\u05e8',
+                   '\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd', '\u05d1\u05d9\u05ea'] * 15)
+MIXED = ' '.join(f'{SAMPLE_GUID[:8]} \u05e9\u05dc\u05d5\u05dd {n} \u0645\u0631\u062d\u0628\u0627 GUID{n}'
+                 for n in range(12))
+COMBINING = ' '.join(f'e\u0301\u0323{n} a\u0308\u0304 \u0438\u0306\u043e\u0301 \u03b1\u0313\u0301'
+                     for n in range(40))
+ZERO_WIDTH = 'A' + '\u200b' * 2100 + 'VISIBLE'
 PAINTED_AS_PLAIN = [
-    ('\U0001F600' * 10 + ' e\u0301\u0323 a8370030 \U0001D538\U0001D539 END', False),
-    ('\U0001F600' * 400 + 'END', True),
+    ('\U0001F600' * 10 + ' e\u0301\u0323 a8370030 \U0001D538\U0001D539 END', ('start',)),
+    ('\U0001F600' * 400 + 'END', ('start', 'middle', 'end')),
+    (ARABIC, ('start', 'middle', 'end')),
+    (HEBREW, ('start', 'middle', 'end')),
+    (MIXED, ('start', 'middle', 'end')),
+    # Not at the end: Wine's EDIT control takes a line with marks in DejaVu Sans as wider than it
+    # draws it (a pixel or so a mark) and leaves that much blank at the right; the field does not.
+    (COMBINING, ('start', 'middle')),
+    (ZERO_WIDTH, ('start', 'middle', 'end')),
 ]
+# In the second font, the texts whose widths differ most between fonts.
+PAINTED_AS_PLAIN_SECOND_FONT = [(ARABIC, ('end',)), (MIXED, ('middle',)), (COMBINING, ('end',)),
+                                (ZERO_WIDTH, ('end',))]
+# The windows' font, which tests/wine/prefix.sh sets in the prefix, and the other one the window
+# is tested in; neither is what Windows has, but both are as wide as fonts Windows users know
+# (Verdana's width, and Arial's).
+PREFIX_FONT, SECOND_FONT = 'DejaVu Sans', 'Liberation Sans'
 
 
 class Probe:
@@ -269,6 +294,11 @@ def check_conversions(window, probe):
     ink = settled(window.session, window).ink_width(
         (left + 2, top + 2, width - 4, height - 4))
     check('long text shown across the field', ink > width * 3 // 4, True)
+    # A paste is one step that Ctrl+Z takes back, as typing is.
+    window.enter(EDT_GUID, SAMPLE_GUID)
+    window.paste(EDT_GUID, WIDE_GUID)
+    window.session.key('ctrl+z')
+    check('lower field after typing, a paste and Ctrl+Z', window.read(EDT_GUID), SAMPLE_GUID)
 
 
 def check_line_breaks(window, probe):
@@ -290,40 +320,116 @@ def check_line_breaks(window, probe):
         check(f'{text!r} converted', texts()[0], converted)
 
 
-def painted_as_plain(session, exe, probe, home, cwd):
-    """The lower field, which paints its text itself, shows each text of PAINTED_AS_PLAIN pixel
-    for pixel as a plain EDIT control of its size and font does (the probe shows one)."""
+def units(text):
+    return len(text.encode('utf-16-le')) // 2
+
+
+def plain_field(session, probe, text, caret):
+    """The pixels inside the border of a plain EDIT control of a field's size and font that holds
+    text, its caret at caret ('start', 'end' or a UTF-16 position) and scrolled into view."""
+    _, _, width, height = EDT_GUID
+    plain = subprocess.Popen(['wine', probe.exe, 'field', text,
+                              *([] if caret == 'start' else [str(caret)])],
+                             env={**session.env, **wine_env()}, stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        shown = session.window('--name', '^onecid plain field$')
+        return settled(session, type('Shown', (), {'id': shown}), (520, 40)).area(
+            (8 + 2, 8 + 2, width - 4, height - 4))
+    finally:
+        plain.stdin.close()
+        plain.wait(STEP_TIMEOUT)
+
+
+def check_as_plain(name, window, probe, text, caret):
+    """The lower field, once the focus has left it, shows what a plain field holding text with
+    its caret at caret shows."""
+    left, top, width, height = EDT_GUID
+    window.click(EDT_GUIDX)  # no text cursor in the field compared
+    field = settled(window.session, window).area((left + 2, top + 2, width - 4, height - 4))
+    reference = plain_field(window.session, probe, text, caret)
+    check(f'{name}: text drawn', any(sum(p) < 384 for p in reference), True)
+    check(f'{name}: pixels unlike a plain field\'s', sum(a != b for a, b in zip(field, reference)),
+          0)
+
+
+def paste_and_wait(window, probe, text):
+    window.paste(EDT_GUID, text)
+    wait_until(lambda: probe.window(window.session)['controls'][3]['length'] == units(text),
+               STEP_TIMEOUT, 'the paste')
+
+
+def check_caret_in_view(window, probe):
+    """Paste 12 000 characters, End; select all, paste a GUID, Home: each time the field shows
+    the text at its caret, as a plain field that holds only the text there shows it (Wine's own
+    EDIT control loses its view on a line this long)."""
+    pasted = filled(12_000 - 3) + 'END'
+    paste_and_wait(window, probe, pasted)
+    window.click(EDT_GUID)
+    window.session.key('End')
+    check_as_plain('12 000 characters, End', window, probe, pasted[-300:], 'end')
+    # A click in the middle of the field puts the caret among the characters shown there.
+    window.click(EDT_GUID)
+    got = window.session.clipboard_after('shift+End', 'ctrl+c', target='UTF8_STRING')
+    check('12 000 characters, End, a click and Shift+End: a tail of those shown',
+          (pasted.endswith(got), 20 < len(got) < 150), (True, True))
+    paste_and_wait(window, probe, SAMPLE_GUID)
+    check_as_plain('a GUID pasted over them', window, probe, SAMPLE_GUID, 'start')
+    window.click(EDT_GUID)
+    window.session.key('Home')
+    check_as_plain('the GUID, Home', window, probe, SAMPLE_GUID, 'start')
+
+
+# The width of the first label's text in the windows' font, by font, as the probe measures it.
+label_widths = {}
+
+
+def painted_as_plain(session, exe, probe, home, cwd, texts=PAINTED_AS_PLAIN, font=PREFIX_FONT):
+    """The lower field, which paints its text itself, shows each text of texts pixel for pixel
+    as a plain EDIT control of its size and font does (the probe shows one), with the caret at
+    its start, in its middle and at its end; and the text at its caret after a long paste."""
     app = start(session, exe, home, cwd)
     try:
         window = WineWindow(session, app)
-        left, top, width, height = EDT_GUID
-        inside = (left + 2, top + 2, width - 4, height - 4)  # within the border
-        for text, end in PAINTED_AS_PLAIN:
-            name = f'{len(text)} characters{", at the end" if end else ""}'
-            window.paste(EDT_GUID, text)
-            units = len(text.encode('utf-16-le')) // 2
-            wait_until(lambda: probe.window(session)['controls'][3]['length'] == units,
-                       STEP_TIMEOUT, 'the paste')
-            if end:
-                window.session.key('End')
-            window.click(EDT_GUIDX)  # no text cursor in the field compared
-            field = settled(session, window).area(inside)
-            plain = subprocess.Popen(['wine', probe.exe, 'field', text, *(['end'] if end else [])],
-                                     env={**session.env, **wine_env()}, stdin=subprocess.PIPE,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                shown = session.window('--name', '^onecid plain field$')
-                reference = settled(session, type('Shown', (), {'id': shown}), (520, 40)).area(
-                    (8 + 2, 8 + 2, width - 4, height - 4))
-            finally:
-                plain.stdin.close()
-                plain.wait(STEP_TIMEOUT)
-            check(f'{name}: text drawn', any(sum(p) < 384 for p in reference), True)
-            check(f'{name}: pixels unlike a plain field\'s',
-                  sum(a != b for a, b in zip(field, reference)), 0)
+        label_widths[font] = probe.active_window(session)['controls'][0]['extents']['gui'][0]
+        for text, carets in texts:
+            paste_and_wait(window, probe, text)
+            for caret in carets:
+                window.click(EDT_GUID)
+                window.session.key('End' if caret == 'end' else 'Home')
+                if caret == 'middle':
+                    caret = units(text[:len(text) // 2])
+                    probe.run(session, 'caret', 3, caret)
+                check_as_plain(f'{text[:12]!r}... ({len(text)} characters), caret at {caret}',
+                               window, probe, text, caret)
+        check_caret_in_view(window, probe)
         check('exit status', window.close(), 0)
     finally:
         app.kill()
+
+
+def set_font(face):
+    """Makes face the windows' font (Tahoma's replacement) for the Wine programs started next."""
+    subprocess.run(['wine', 'reg', 'add', r'HKCU\Software\Wine\Fonts\Replacements', '/v',
+                    'Tahoma', '/d', face, '/f'], env={**os.environ, **wine_env()},
+                   capture_output=True, timeout=STEP_TIMEOUT, check=True)
+
+
+def in_second_font(session, exe, probe, home, cwd):
+    """The field in the narrower of the two fonts: a long text still fills it, right-to-left,
+    combining and zero-width text painted as a plain field paints it. Left out, and said so,
+    where the font is not installed (scripts/setup.sh installs it)."""
+    if not subprocess.run(['fc-list', SECOND_FONT], capture_output=True, text=True).stdout:
+        print(f'NOTE: {SECOND_FONT} is not installed: the field is tested in {PREFIX_FONT} only')
+        return
+    set_font(SECOND_FONT)
+    try:
+        painted_as_plain(session, exe, probe, home, cwd, PAINTED_AS_PLAIN_SECOND_FONT,
+                         SECOND_FONT)
+    finally:
+        set_font(PREFIX_FONT)
+    check(f'width of a label\'s text in {SECOND_FONT} and in {PREFIX_FONT}',
+          label_widths[SECOND_FONT] != label_widths.get(PREFIX_FONT), True)
 
 
 # What the window asks of Microsoft Active Accessibility for its fields: their names, set on
@@ -393,6 +499,8 @@ def main():
         return run_cases(
             one_copy=lambda session, home, cwd: one_copy(session, exe, probe, home, cwd),
             painted_as_plain=lambda session, home, cwd: painted_as_plain(
+                session, exe, probe, home, cwd),
+            in_second_font=lambda session, home, cwd: in_second_font(
                 session, exe, probe, home, cwd),
             accessible_names=lambda session, home, cwd: accessible_names(
                 session, exe, probe, home, cwd),

@@ -6,14 +6,18 @@
 // cannot show them.
 //   probe_window.exe
 //   probe_window.exe dpichanged DPI LEFT TOP RIGHT BOTTOM
-//   probe_window.exe field TEXT [end]
+//   probe_window.exe field TEXT [end|POSITION]
+//   probe_window.exe caret CONTROL POSITION
 // The second form first tells the one window that it has moved to a display of DPI, as Windows
 // does, with the frame Windows would suggest there. The third shows a plain EDIT control of the
-// window's fields' size and font, holding TEXT (scrolled to its end with "end"), in a window of
-// its own captioned "onecid plain field", until its standard input ends.
+// window's fields' size and font, holding TEXT (its caret put at its end with "end", or at
+// POSITION, and scrolled into view), in a window of its own captioned "onecid plain field",
+// until its standard input ends. The fourth puts the caret of the one window's child CONTROL (an
+// index in Z-order) at POSITION and scrolls it into view, as the third does.
 #include <windows.h>
 // The headers below windows.h need it first.
 #include <commctrl.h>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <oleacc.h>
@@ -262,7 +266,16 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int ShowPlainField(const wchar_t *text, bool end)
+// Puts an EDIT control's caret at a position (SIZE_MAX: the end) and scrolls it into view.
+void PutCaret(HWND edit, std::size_t position)
+{
+    const auto length = static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+    const auto at = static_cast<WPARAM>(position < length ? position : length);
+    SendMessageW(edit, EM_SETSEL, at, static_cast<LPARAM>(at));
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+int ShowPlainField(const wchar_t *text, std::size_t caret)
 {
     UseCommonControls6();
     WNDCLASSEXW windowClass {};
@@ -285,11 +298,8 @@ int ShowPlainField(const wchar_t *text, bool end)
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(edit, text);
-    if (end) {
-        const auto length = static_cast<WPARAM>(lstrlenW(text));
-        SendMessageW(edit, EM_SETSEL, length, static_cast<LPARAM>(length));
-        SendMessageW(edit, EM_SCROLLCARET, 0, 0);
-    }
+    if (caret)
+        PutCaret(edit, caret);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     CreateThread(nullptr, 0, CloseAtEndOfInput, window, 0, nullptr);
     MSG message;
@@ -301,12 +311,26 @@ int ShowPlainField(const wchar_t *text, bool end)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc >= 3 && std::wcscmp(argv[1], L"field") == 0)
-        return ShowPlainField(argv[2], argc > 3 && std::wcscmp(argv[3], L"end") == 0);
+        return ShowPlainField(argv[2],
+            argc < 4                                ? 0
+                : std::wcscmp(argv[3], L"end") == 0 ? SIZE_MAX
+                                                    : std::wcstoul(argv[3], nullptr, 10));
     // Aware of the dpi as the window is, so that Wine gives the window's own pixels.
     SetProcessDPIAware();
     CoInitialize(nullptr);
     std::vector<HWND> windows;
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    if (argc == 4 && std::wcscmp(argv[1], L"caret") == 0) {
+        HWND control = windows.size() == 1 ? GetWindow(windows[0], GW_CHILD) : nullptr;
+        for (auto index = std::wcstoul(argv[2], nullptr, 10); control && index > 0; --index)
+            control = GetWindow(control, GW_HWNDNEXT);
+        if (!control) {
+            std::fputs("no such control\n", stderr);
+            return 1;
+        }
+        PutCaret(control, std::wcstoul(argv[3], nullptr, 10));
+        return 0;
+    }
     if (argc > 1 && std::wcscmp(argv[1], L"dpichanged") == 0
         && (windows.size() != 1 || !SendDpiChanged(windows[0], argc, argv))) {
         std::fputs("cannot send WM_DPICHANGED\n", stderr);

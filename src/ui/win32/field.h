@@ -9,6 +9,7 @@
 std::wstring Text(HWND window, std::size_t limit = SIZE_MAX);
 
 /// Makes an EDIT control one of the window's fields: no length limit, Ctrl+A selects the whole
-/// text, a paste keeps the clipboard's text whole (line breaks included), and the field paints
-/// only the characters in view, whole characters at a time.
+/// text, a paste keeps the clipboard's text whole (line breaks included) and is undone by Ctrl+Z,
+/// and the field keeps its own view of a line of any length and paints only the characters in
+/// it, whole characters at a time.
 void MakeField(HWND edit);
