@@ -2,12 +2,16 @@
 --     psql -d DATABASE -f onecid_plain.sql
 -- Every function is LANGUAGE SQL and inlined into the query that calls it. Only raising an error
 -- needs PL/pgSQL, and only on bad input. The results equal the extension's, errors included, in
--- every database encoding; guid(bytea) and ref(text) are not STRICT, as a CASE in a STRICT
--- function stops the inlining, but they give NULL for NULL all the same.
+-- every database encoding (but for the Unicode blanks outside UTF-8 and SQL_ASCII: here those that
+-- the encoding holds, where the extension reads UTF-8 bytes); guid(bytea) and ref(text) are not
+-- STRICT, as a CASE in a STRICT function stops the inlining, but they give NULL for NULL all the
+-- same.
 -- A function body is parsed where it is called, with the caller's search_path and settings: so
 -- every built-in function, operator and type in it is named with pg_catalog, and every literal
 -- that holds a backslash is an E'' string without \' (the same under any
 -- standard_conforming_strings and backslash_quote, from every client encoding).
+-- ref(text) and ref_of_long_text hold the blanks of this database's encoding, which never changes:
+-- the script writes them into their text (as characters of the database, whatever the client's).
 -- The script is one statement, so that whatever runs it, it changes all or nothing: where the
 -- extension onecid is installed it refuses, and the extension's functions stay; so does a schema
 -- onecid that another role owns, whose functions and rights stay as they were.
@@ -147,6 +151,7 @@ DECLARE
     size pg_catalog.int4;
     hash pg_catalog.int4;
     tail pg_catalog.text;
+    short pg_catalog.text;
 BEGIN
     -- A window whose blanks end within its last 2 bytes may cut a blank: the next one goes on.
     LOOP
@@ -169,10 +174,17 @@ BEGIN
     size := pg_catalog.length(bytes);
     hash := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
     tail := pg_catalog.encode(pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
-    -- The short shapes (ref's regular expression, blanks trimmed).
+    -- The short shapes (ref's regular expression, blanks trimmed). In an EUC encoding a character
+    -- of 3 or 4 bytes may end in the bytes of U+3000 (A1 A1): the trailing blanks then took them, and
+    -- what is left is no text, nor was the input an identifier.
     IF size OPERATOR(pg_catalog.<=) 45 THEN
-        IF pg_catalog.convert_from(bytes, encoding) OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
-            RETURN onecid.ref(pg_catalog.convert_from(bytes, encoding));
+        BEGIN
+            short := pg_catalog.convert_from(bytes, encoding);
+        EXCEPTION WHEN character_not_in_repertoire THEN
+            RETURN onecid.not_recognised(input);
+        END;
+        IF short OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
+            RETURN onecid.ref(short);
         END IF;
         RETURN onecid.not_recognised(input);
     END IF;
@@ -204,7 +216,7 @@ END
 $$
 $create$, '@blank_hex@', blank_hex);
 
--- Every shape of the command-line tool, blanks (space, tab) around it ignored: a GUID, {GUID},
+-- Every shape of the command-line tool, blanks around it ignored: a GUID, {GUID},
 -- urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
 -- e1cib/...?ref= links, the prefixes in any letter case. Whatever the shape, the identifier ends
 -- the input but for blanks and a closing brace or quote; a GUID has a dash 27 characters before
