@@ -30,25 +30,30 @@ CREATE FUNCTION IF NOT EXISTS IDRRefToUUIDOrNull AS (ref) -> if(length(ref) != 1
     toUUID(UUIDNumToString(toFixedString(concat(substring(ref, 13, 4), substring(ref, 11, 2),
         substring(ref, 9, 2), substring(ref, 1, 8)), 16))));
 
--- Whether text is an identifier in a shape that onecid recognises, blanks (space, tab) around it
--- allowed: a GUID, {GUID}, urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x...,
--- \\x..., N:... and e1cib/...?ref= links, the prefixes in any letter case.
-CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^[ \t]*(?:\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]\'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\'|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*\\?[Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*\\?[Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})[ \t]*$');
+-- Whether text is an identifier in a shape that onecid recognises, blanks around it allowed: a GUID,
+-- {GUID}, urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
+-- e1cib/...?ref= links, the prefixes in any letter case. The blanks: space, tab, and the Unicode
+-- space separators (U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000), each its UTF-8
+-- bytes in an alternative of its own (a bracket would take them as single bytes where the engine
+-- reads the pattern so).
+CREATE FUNCTION IF NOT EXISTS isIDRRefText AS (text) -> match(text, '(?s)^(?:[ \t]|\xC2\xA0|\xE1\x9A\x80|\xE2\x80\x80|\xE2\x80\x81|\xE2\x80\x82|\xE2\x80\x83|\xE2\x80\x84|\xE2\x80\x85|\xE2\x80\x86|\xE2\x80\x87|\xE2\x80\x88|\xE2\x80\x89|\xE2\x80\x8A|\xE2\x80\xAF|\xE2\x81\x9F|\xE3\x80\x80)*(?:\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]\'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\'|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*\\?[Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*\\?[Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})(?:[ \t]|\xC2\xA0|\xE1\x9A\x80|\xE2\x80\x80|\xE2\x80\x81|\xE2\x80\x82|\xE2\x80\x83|\xE2\x80\x84|\xE2\x80\x85|\xE2\x80\x86|\xE2\x80\x87|\xE2\x80\x88|\xE2\x80\x89|\xE2\x80\x8A|\xE2\x80\xAF|\xE2\x81\x9F|\xE3\x80\x80)*$');
 
--- Whatever the shape, the identifier ends the text but for blanks, a closing brace or quote; a GUID has
--- a dash 27 characters before its end, and its groups are put in the reference's order as text
--- (faster than parsing a UUID). Gives a wrong reference for text that is no identifier.
+-- Whatever the shape, the identifier ends the text but for blanks, a closing brace or quote; a GUID
+-- has a dash 27 characters before its end, and its groups are put in the reference's order as text
+-- (faster than parsing a UUID). Gives a wrong reference for text that is no identifier. (trim
+-- takes a set of bytes: toIDRRef's set holds every byte of the blanks, none of which is ASCII, so
+-- it stops at the identifier's last character.)
 CREATE FUNCTION IF NOT EXISTS IDRRefOfTrimmedText AS (trimmed) -> toFixedString(unhex(
     if(substring(trimmed, -28, 1) = '-',
        concat(substring(trimmed, -17, 4), substring(trimmed, -12, 12), substring(trimmed, -22, 4),
               substring(trimmed, -27, 4), substring(trimmed, -36, 8)),
        substring(trimmed, -32))), 16);
 
-CREATE FUNCTION IF NOT EXISTS toIDRRef AS (text) -> IDRRefOfTrimmedText(trim(TRAILING ' \t}\'' FROM
+CREATE FUNCTION IF NOT EXISTS toIDRRef AS (text) -> IDRRefOfTrimmedText(trim(TRAILING ' \t}\'\xC2\xA0\xE1\x9A\x80\xE2\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\xAF\x9F\xE3' FROM
     if(throwIf(NOT ifNull(isIDRRefText(text), 1), 'not a recognised identifier') = 0, text, '')));
 
 CREATE FUNCTION IF NOT EXISTS toIDRRefOrNull AS (text) ->
-    if(isIDRRefText(text), IDRRefOfTrimmedText(trim(TRAILING ' \t}\'' FROM text)), NULL);
+    if(isIDRRefText(text), IDRRefOfTrimmedText(trim(TRAILING ' \t}\'\xC2\xA0\xE1\x9A\x80\xE2\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\xAF\x9F\xE3' FROM text)), NULL);
 
 -- Character positions (not bytes; letter case kept), as the window converts: GUID 1-8, 10-13,
 -- 15-18, 20-23, 25-36 are internal 25-32, 21-24, 17-20, 1-4, 5-16. Any String or FixedString

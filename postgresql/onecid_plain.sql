@@ -2,12 +2,16 @@
 --     psql -d DATABASE -f onecid_plain.sql
 -- Every function is LANGUAGE SQL and inlined into the query that calls it. Only raising an error
 -- needs PL/pgSQL, and only on bad input. The results equal the extension's, errors included, in
--- every database encoding; guid(bytea) and ref(text) are not STRICT, as a CASE in a STRICT
--- function stops the inlining, but they give NULL for NULL all the same.
+-- every database encoding (but for the Unicode blanks outside UTF-8 and SQL_ASCII: here those that
+-- the encoding holds, where the extension reads UTF-8 bytes); guid(bytea) and ref(text) are not
+-- STRICT, as a CASE in a STRICT function stops the inlining, but they give NULL for NULL all the
+-- same.
 -- A function body is parsed where it is called, with the caller's search_path and settings: so
 -- every built-in function, operator and type in it is named with pg_catalog, and every literal
 -- that holds a backslash is an E'' string without \' (the same under any
 -- standard_conforming_strings and backslash_quote, from every client encoding).
+-- ref(text) and ref_of_long_text hold the blanks of this database's encoding, which never changes:
+-- the script writes them into their text (as characters of the database, whatever the client's).
 -- The script is one statement, so that whatever runs it, it changes all or nothing: where the
 -- extension onecid is installed it refuses, and the extension's functions stay; so does a schema
 -- onecid that another role owns, whose functions and rights stay as they were.
@@ -15,6 +19,18 @@ DO $script$
 DECLARE
     owner_name name;
     owner_is_superuser boolean;
+    -- The blanks beyond space and tab: the Unicode space separators (U+00A0, U+1680, U+2000 to
+    -- U+200A, U+202F, U+205F, U+3000), those that the database's encoding holds, in it (the bytes of
+    -- their UTF-8 in SQL_ASCII, as the extension reads them).
+    utf8 pg_catalog.text;
+    blank pg_catalog.text;
+    -- What ref(text) and ref_of_long_text take as a blank: a bracket of characters for the regular
+    -- expression (with SQL_ASCII's byte strings beside it), the characters for rtrim, and the
+    -- bytes in hexadecimal.
+    blank_pattern pg_catalog.text := '';
+    blank_strings pg_catalog.text := '';
+    blank_set pg_catalog.text := '';
+    blank_hex pg_catalog.text := '20|09';
 BEGIN
 IF EXISTS (SELECT FROM pg_catalog.pg_extension WHERE extname OPERATOR(pg_catalog.=) 'onecid') THEN
     RAISE EXCEPTION USING ERRCODE = 'duplicate_object',
@@ -40,6 +56,27 @@ END IF;
 CREATE SCHEMA IF NOT EXISTS onecid;
 -- Every role may call the functions, as in schema public.
 GRANT USAGE ON SCHEMA onecid TO PUBLIC;
+
+FOREACH utf8 IN ARRAY '{c2a0,e19a80,e28080,e28081,e28082,e28083,e28084,e28085,e28086,e28087,e28088,e28089,e2808a,e280af,e2819f,e38080}'::pg_catalog.text[] LOOP
+    BEGIN
+        blank := pg_catalog.convert_from(pg_catalog.decode(utf8, 'hex'), 'UTF8');
+    EXCEPTION WHEN untranslatable_character THEN
+        CONTINUE;
+    END;
+    IF pg_catalog.length(blank) OPERATOR(pg_catalog.=) 1 THEN
+        blank_pattern := blank_pattern OPERATOR(pg_catalog.||) blank;
+    ELSE
+        blank_strings := blank_strings OPERATOR(pg_catalog.||) '|' OPERATOR(pg_catalog.||) blank;
+    END IF;
+    blank_set := blank_set OPERATOR(pg_catalog.||) blank;
+    blank_hex := blank_hex OPERATOR(pg_catalog.||) '|' OPERATOR(pg_catalog.||) pg_catalog.encode(
+        pg_catalog.convert_to(blank, pg_catalog.getdatabaseencoding()), 'hex');
+END LOOP;
+blank_pattern := E'[ \\\\t' OPERATOR(pg_catalog.||) blank_pattern OPERATOR(pg_catalog.||) ']';
+IF blank_strings OPERATOR(pg_catalog.<>) '' THEN
+    blank_pattern := '(?:' OPERATOR(pg_catalog.||) blank_pattern OPERATOR(pg_catalog.||) blank_strings
+        OPERATOR(pg_catalog.||) ')';
+END IF;
 
 CREATE OR REPLACE FUNCTION onecid.bad_ref_length(length pg_catalog.int4) RETURNS pg_catalog.uuid
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
@@ -96,25 +133,58 @@ SELECT CASE WHEN pg_catalog.length(ref) OPERATOR(pg_catalog.=) 16
     ELSE onecid.bad_ref_length(pg_catalog.length(ref)) END
 $$;
 
--- ref(text) of an input of over 4096 bytes, read as bytes: blanks are ASCII, and in every server
--- encoding a byte below 0x80 is a character of its own. Once trimmed, the input is short (and
--- goes back to ref), N: followed by its identifier, or a link; their ends, and the text after a
--- link's first #, are matched alone (as text in the escape format, which holds only ASCII).
+-- ref(text) of an input of over 4096 bytes, read as bytes. Once the blanks around it are cut off
+-- (matched as hexadecimal, a window of 4096 bytes at a time: from a character's first byte a blank
+-- reads the same in every encoding), the input is short (and goes back to ref), N: followed by its
+-- identifier, or a link; their ends, and the text after a link's first #, are matched alone (as text
+-- in the escape format, which holds only ASCII: in every server encoding a byte below 0x80 is a
+-- character of its own).
+EXECUTE pg_catalog.replace($create$
 CREATE OR REPLACE FUNCTION onecid.ref_of_long_text(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     encoding pg_catalog.name := pg_catalog.getdatabaseencoding();
-    bytes pg_catalog.bytea := pg_catalog.btrim(pg_catalog.convert_to(input, encoding),
-                                               pg_catalog.decode('2009', 'hex'));
-    size pg_catalog.int4 := pg_catalog.length(bytes);
-    hash pg_catalog.int4 := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
-    tail pg_catalog.text := pg_catalog.encode(
-        pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
+    bytes pg_catalog.bytea := pg_catalog.convert_to(input, encoding);
+    first pg_catalog.int4 := 1;
+    last pg_catalog.int4 := pg_catalog.length(bytes);
+    run pg_catalog.int4;
+    size pg_catalog.int4;
+    hash pg_catalog.int4;
+    tail pg_catalog.text;
+    short pg_catalog.text;
 BEGIN
-    -- The short shapes (ref's regular expression, blanks trimmed).
+    -- A window whose blanks end within its last 2 bytes may cut a blank: the next one goes on.
+    LOOP
+        run := pg_catalog.length(pg_catalog.substring(pg_catalog.encode(
+            pg_catalog.substring(bytes, first, 4096), 'hex'), '^(?:@blank_hex@)*'))
+            OPERATOR(pg_catalog./) 2;
+        first := first OPERATOR(pg_catalog.+) run;
+        EXIT WHEN run OPERATOR(pg_catalog.<) 4094;
+    END LOOP;
+    LOOP
+        run := pg_catalog.length(pg_catalog.substring(pg_catalog.encode(pg_catalog.substring(bytes,
+            GREATEST(first, last OPERATOR(pg_catalog.-) 4095),
+            LEAST(4096, last OPERATOR(pg_catalog.-) first OPERATOR(pg_catalog.+) 1)),
+            'hex'), '(?:@blank_hex@)*$')) OPERATOR(pg_catalog./) 2;
+        last := last OPERATOR(pg_catalog.-) run;
+        EXIT WHEN run OPERATOR(pg_catalog.<) 4094;
+    END LOOP;
+    bytes := pg_catalog.substring(bytes, first, GREATEST(0,
+        last OPERATOR(pg_catalog.-) first OPERATOR(pg_catalog.+) 1));
+    size := pg_catalog.length(bytes);
+    hash := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
+    tail := pg_catalog.encode(pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
+    -- The short shapes (ref's regular expression, blanks trimmed). In an EUC encoding a character
+    -- of 3 or 4 bytes may end in the bytes of U+3000 (A1 A1): the trailing blanks then took them, and
+    -- what is left is no text, nor was the input an identifier.
     IF size OPERATOR(pg_catalog.<=) 45 THEN
-        IF pg_catalog.convert_from(bytes, encoding) OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
-            RETURN onecid.ref(pg_catalog.convert_from(bytes, encoding));
+        BEGIN
+            short := pg_catalog.convert_from(bytes, encoding);
+        EXCEPTION WHEN character_not_in_repertoire THEN
+            RETURN onecid.not_recognised(input);
+        END;
+        IF short OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
+            RETURN onecid.ref(short);
         END IF;
         RETURN onecid.not_recognised(input);
     END IF;
@@ -143,9 +213,10 @@ BEGIN
     END IF;
     RETURN onecid.not_recognised(input);
 END
-$$;
+$$
+$create$, '@blank_hex@', blank_hex);
 
--- Every shape of the command-line tool, blanks (space, tab) around it ignored: a GUID, {GUID},
+-- Every shape of the command-line tool, blanks around it ignored: a GUID, {GUID},
 -- urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
 -- e1cib/...?ref= links, the prefixes in any letter case. Whatever the shape, the identifier ends
 -- the input but for blanks and a closing brace or quote; a GUID has a dash 27 characters before
@@ -153,19 +224,21 @@ $$;
 -- that picks the digits out.) A regular expression takes four bytes a character of its subject,
 -- and rtrim in a multibyte encoding twelve, of the server's 1 GB at most: an input of over 4096
 -- bytes goes to onecid.ref_of_long_text, which reads it as bytes.
+EXECUTE pg_catalog.replace(pg_catalog.replace($create$
 CREATE OR REPLACE FUNCTION onecid.ref(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE
     WHEN pg_catalog.octet_length(input) OPERATOR(pg_catalog.>) 4096
     THEN onecid.ref_of_long_text(input)
-    WHEN input OPERATOR(pg_catalog.!~) E'^[ \\t]*(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})[ \\t]*$'
+    WHEN input OPERATOR(pg_catalog.!~) E'^@blank@*(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})@blank@*$'
     THEN onecid.not_recognised(input)
-    WHEN pg_catalog.substr(pg_catalog.rtrim(input, E' \t}'''),
-            pg_catalog.length(pg_catalog.rtrim(input, E' \t}''')) OPERATOR(pg_catalog.-) 27, 1)
+    WHEN pg_catalog.substr(pg_catalog.rtrim(input, E' \t@blank_set@}'''),
+            pg_catalog.length(pg_catalog.rtrim(input, E' \t@blank_set@}''')) OPERATOR(pg_catalog.-) 27, 1)
         OPERATOR(pg_catalog.=) '-'
-    THEN onecid.ref(pg_catalog.right(pg_catalog.rtrim(input, E' \t}'''), 36)::pg_catalog.uuid)
-    ELSE pg_catalog.decode(pg_catalog.right(pg_catalog.rtrim(input, E' \t}'), 32), 'hex') END
-$$;
+    THEN onecid.ref(pg_catalog.right(pg_catalog.rtrim(input, E' \t@blank_set@}'''), 36)::pg_catalog.uuid)
+    ELSE pg_catalog.decode(pg_catalog.right(pg_catalog.rtrim(input, E' \t@blank_set@}'), 32), 'hex') END
+$$
+$create$, '@blank@', blank_pattern), '@blank_set@', blank_set);
 
 -- Character positions, as the window converts: GUID 1-8, 10-13, 15-18, 20-23, 25-36 are
 -- internal 25-32, 21-24, 17-20, 1-4, 5-16.

@@ -1,6 +1,6 @@
 // The functions give what the onecid executable gives on the same values: 50 000 random values in
-// every shape (identifiers in each form among tabs, CR LF, backslashes, quotes, Cyrillic,
-// combining marks, bytes of no character, empty values) and one of 60 MB. convertIDsInText must
+// every shape (identifiers in each form among tabs, Unicode spaces, CR LF, backslashes, quotes,
+// Cyrillic, combining marks, bytes of no character, empty values) and one of 60 MB. convertIDsInText must
 // equal `onecid -t` on each raw value, byte for byte; the SQL functions, on the values that are
 // one line of UTF-8, equal onecid -i, -g and -o internal on that line.
 //   node same_as_cli.js ONECID RESULTS_DIR   (env ONECID_SEED repeats a run)
@@ -39,7 +39,8 @@ function parts() {
         `{${g}}`, `urn:uuid:${g}`, `30456:${i}`, `e1cib/data/Справочник.Контрагенты?ref=${i}`,
         g.slice(0, 35), i.slice(0, 31), `${i}0`, `${g}-${g}`, "\t", "\r\n", "\n", "\r", "\\", "'",
         '"', "''", " ", "-", "--", "0", "x", "a", "F", "_", "Ж", "ЖЖ", "ё", "Справочник", "\u0301",
-        "e\u0301", "\u00a0", "«", "»", "—", "中", "😀", "\u0663", "\u2028", "\0", "\x7f", "\xff", "\xd0"];
+        "e\u0301", "\u00a0", "\u3000", "\u2009", "\u200b", "«", "»", "—", "中", "😀", "\u0663", "\u2028",
+        "\0", "\x7f", "\xff", "\xd0"];
 }
 // An identifier in one of the shapes that onecid recognises whole, or one character off it.
 function shapeValue() {
@@ -47,9 +48,11 @@ function shapeValue() {
     const g = `${hex(8)}-${hex(4)}-${hex(4)}-${hex(4)}-${hex(12)}`.toLowerCase();
     const shape = pick([g, g.toUpperCase(), i, i.toUpperCase(), `{${g}}`, `urn:uuid:${g}`,
         `0x${i.toUpperCase()}`, `\\x${i}`, `123:${g}`, `7:${i}`, `e1cib/data/Справочник.Контрагенты?ref=${i}`,
-        `e1c://srv/base#e1cib/data/X?ref=${i}`, ` ${g}\t`]);
+        `e1c://srv/base#e1cib/data/X?ref=${i}`, ` ${g}\t`, `\u00a0${g}\u3000`,
+        `\u2000\t{${g}}\u202f `, `\u1680${i}\u205f\u200a`]);
     const chars = [...shape];
-    if (random() < 0.5) chars[Math.floor(random() * chars.length)] = pick([..."0aF-{}:x\\#?/ gЖ"]);
+    if (random() < 0.5)
+        chars[Math.floor(random() * chars.length)] = pick([..."0aF-{}:x\\#?/ gЖ\u00a0\u3000\u200b"]);
     return Buffer.from(chars.join(""), "utf8");
 }
 function randomValue() {

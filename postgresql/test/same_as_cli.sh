@@ -11,8 +11,8 @@ mkdir -p "$results"
 psql=("$(cat "$run/bindir")/psql" -X -q -A -t -v ON_ERROR_STOP=1 -h "$run" -U postgres -d "$database")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Inputs: each id in each shape, then a copy with one character replaced by a random one from a
-# set that can make or break a shape.
+# Inputs: each id in each shape (with blanks around, Unicode ones too), then a copy with one
+# character replaced by a random one from a set that can make or break a shape.
 "${psql[@]}" >"$results/inputs" <<'SQL'
 WITH ids AS (
     SELECT gen_random_uuid()::text AS g, encode(uuid_send(gen_random_uuid()), 'hex') AS i
@@ -22,13 +22,13 @@ WITH ids AS (
         ('urn:uuid:' || g), ('0x' || upper(i)), ('\x' || i), ('\\x' || i), ('guid''' || g || ''''),
         ('123:' || g), ('7:' || i),
         ('e1cib/data/Справочник.Контрагенты?ref=' || i), ('e1c://srv/base#e1cib/data/X?ref=' || i),
-        (' ' || g || E'\t')) AS v(s)
+        (' ' || g || E'\t'), (E'\u00a0' || g || E'\u3000'), (E'\u2000\t' || i || E' \u202f')) AS v(s)
 )
 SELECT s FROM shapes
 UNION ALL
 SELECT overlay(s PLACING substr(c, 1 + floor(random() * length(c))::int, 1)
                FROM 1 + floor(random() * length(s))::int FOR 1)
-FROM shapes, (VALUES ('0aF-{}:x\#?/ gЖ''')) AS r(c);
+FROM shapes, (VALUES ('0aF-{}:x\#?/ gЖ''' || E'\u00a0\u3000')) AS r(c);
 SQL
 
 # ref(text) as onecid -o internal writes it, or the input where it is no identifier.

@@ -58,7 +58,10 @@ FROM (SELECT arrayJoin([
     'e1C://srv#e1CiB/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030',
     ' \ta8370030-4881-94cd-11d9-f4f79f2cc0e1\t ',
     '\t{a8370030-4881-94cd-11d9-f4f79f2cc0e1} ',
-    ' 0x11D9F4F79F2CC0E194CD4881A8370030  ']) AS input);
+    ' 0x11D9F4F79F2CC0E194CD4881A8370030  ',
+    'a8370030-4881-94cd-11d9-f4f79f2cc0e1\xC2\xA0',
+    '\xE3\x80\x80\xC2\xA0{a8370030-4881-94cd-11d9-f4f79f2cc0e1}\xE2\x80\x80\xE2\x80\x8A',
+    '\xE1\x9A\x80\t0x11D9F4F79F2CC0E194CD4881A8370030\xE2\x80\xAF\xE2\x81\x9F ']) AS input);
 
 -- Near misses: none is an identifier.
 SELECT input, toIDRRefOrNull(input) AS or_null
@@ -97,7 +100,9 @@ FROM (SELECT arrayJoin([
     'e1cib/data/X?ref_11d9f4f79f2cc0e194cd4881a8370030',
     'e1cib/data/X?ref=a8370030-4881-94cd-11d9-f4f79f2cc0e1',
     'e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030&x',
-    'a8370030-4881-94cd-11d9-f4f79f2cc0e1\xC2\xA0',
+    '\xE2\x80\x8Ba8370030-4881-94cd-11d9-f4f79f2cc0e1',
+    'a8370030\xC2\xA04881-94cd-11d9-f4f79f2cc0e1',
+    '\xC2a8370030-4881-94cd-11d9-f4f79f2cc0e1\xA0',
     'ГУИД: a8370030-4881-94cd-11d9-f4f79f2cc0e1',
     '\na8370030-4881-94cd-11d9-f4f79f2cc0e1',
     'a8370030-4881-94cd-11d9-f4f79f2cc0e1\r',
