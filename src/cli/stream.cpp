@@ -1,9 +1,7 @@
 // The input a block at a time (lines, long lines, text, read errors), and the arguments.
 #include "stream.h"
 
-#if defined(ONECID_PARALLEL_TEXT)
 #include "parallel_text.h"
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +21,37 @@ bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
         out.Flush();
     reporter.Stream().Flush();
     return !out.Failed();
+}
+
+int ConvertMapped(
+    InTextConverter &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
+{
+    // Each chunk's result is held back until the file is known to have held the chunk while it
+    // was read: where it shrank or failed, its pages read as zeros. Chunks as large as the
+    // parallel ones, so that their results go to the output without another copy.
+    std::string held;
+    held.reserve(kTextChunk + kTextChunk / 8 + kMaxIdentifierSize);
+    AppendingSink sink;
+    sink.target = &held;
+    Output chunkOut(sink);
+    for (std::size_t at = 0; at < whole.size();) {
+        const std::string_view chunk = whole.substr(at, kTextChunk);
+        at += chunk.size();
+        text.Feed(chunk, chunkOut);
+        if (at == whole.size())
+            text.Finish(chunkOut);
+        chunkOut.Flush();
+        if (const char *lost = in.WholeLost(at)) {
+            reporter.ReadError(out, lost);
+            return kExitFailure;
+        }
+        out.Append(held);
+        held.clear();
+        if (!EndBlock(false, out, reporter))
+            return kExitFailure;
+        in.WholeUsed(at);
+    }
+    return kExitConverted;
 }
 
 } // namespace
@@ -101,19 +130,7 @@ int StreamConverter::ConvertText(
                 status >= 0)
                 return status;
 #endif
-        // Where the file shrank its pages read as zeros: stop at the block that met them.
-        for (std::size_t at = 0; at < whole.size() && !in.WholeShrank(); at += kBlock) {
-            text.Feed(whole.substr(at, kBlock), out);
-            if (!EndBlock(false, out, reporter))
-                return kExitFailure;
-            in.WholeUsed(std::min(at + kBlock, whole.size()));
-        }
-        if (in.WholeShrank()) {
-            reporter.ReadError(out, kShrank);
-            return kExitFailure;
-        }
-        text.Finish(out);
-        return kExitConverted;
+        return ConvertMapped(text, whole, in, out, reporter);
     }
     for (;;) {
         bool paused = false;

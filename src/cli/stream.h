@@ -13,9 +13,6 @@
 
 namespace onecid::cli {
 
-/// The read error of a mapped input file that shrank while it was being read.
-inline constexpr std::string_view kShrank = "the input file shrank while being read";
-
 /// A line longer than kMaxLine while it is read. Its head was written and reported, and the rest
 /// is written through; or, for the conversion by position, its head was converted and the rest is
 /// dropped, and only whether it ends in CR LF matters.

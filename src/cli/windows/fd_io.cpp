@@ -195,9 +195,53 @@ long ReadConsoleUtf8(ConsoleInput &input, char *buffer, std::size_t size)
 
 long FdSource::Read(char *buffer, std::size_t size)
 {
+    if (peekedBegin_ < peekedEnd_) {
+        const std::size_t n = size < peekedEnd_ - peekedBegin_ ? size : peekedEnd_ - peekedBegin_;
+        std::memcpy(buffer, peeked_ + peekedBegin_, n);
+        peekedBegin_ += n;
+        return static_cast<long>(n);
+    }
     if (fd_ == 0 && consoleInput.handle != nullptr)
         return ReadConsoleUtf8(consoleInput, buffer, size);
     return _read(fd_, buffer, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
+}
+
+std::string_view FdSource::Peek(std::size_t size)
+{
+    // Typed text comes as UTF-8 from ReadConsoleW: no byte order mark to look for.
+    if (fd_ == 0 && consoleInput.handle != nullptr)
+        return {};
+    size = size < sizeof peeked_ ? size : sizeof peeked_;
+    if (peekedBegin_ > 0) {
+        std::memmove(peeked_, peeked_ + peekedBegin_, peekedEnd_ - peekedBegin_);
+        peekedEnd_ -= peekedBegin_;
+        peekedBegin_ = 0;
+    }
+    if (peekedEnd_ < size) {
+        const int got = _read(fd_, peeked_ + peekedEnd_, static_cast<unsigned>(size - peekedEnd_));
+        if (got > 0)
+            peekedEnd_ += static_cast<std::size_t>(got);
+    }
+    return { peeked_, size < peekedEnd_ ? size : peekedEnd_ };
+}
+
+bool FdSource::IsOutputFile() const
+{
+    // As cat refuses it: `onecid < f >> f` would read its own output for ever.
+    const auto in = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+    const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(output_));
+    BY_HANDLE_FILE_INFORMATION a, b;
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE
+        || GetFileType(in) != FILE_TYPE_DISK || GetFileType(out) != FILE_TYPE_DISK
+        || !GetFileInformationByHandle(in, &a) || !GetFileInformationByHandle(out, &b)
+        || a.dwVolumeSerialNumber != b.dwVolumeSerialNumber || a.nFileIndexHigh != b.nFileIndexHigh
+        || a.nFileIndexLow != b.nFileIndexLow)
+        return false;
+    LARGE_INTEGER at;
+    const LARGE_INTEGER zero {};
+    const auto size = (static_cast<unsigned long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+    return SetFilePointerEx(in, zero, &at, FILE_CURRENT)
+        && static_cast<unsigned long long>(at.QuadPart) + peekedBegin_ - peekedEnd_ < size;
 }
 
 bool FdSink::Write(const char *data, std::size_t size)
