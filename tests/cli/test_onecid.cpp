@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -782,6 +783,118 @@ INSTANTIATE_TEST_SUITE_P(Edges, OnecidFileInChunks,
             { "-t", "-o", "mssql", "--upper" } },
         ChunkCase { "GuidsOnly", [] { return LogLines(kParallelMin, 28); }, { "-t", "-i" } }),
     [](const testing::TestParamInfo<ChunkCase> &info) { return std::string(info.param.name); });
+
+// Writes text to path; false when that fails.
+bool WriteFile(const std::string &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// A large file is converted with threads, or, on one CPU, without; an output to a file (rather
+// than a pipe that the test reads) lets the writer run ahead of the workers, so that it must wait
+// for each chunk, also in a slot that a chunk before it used.
+TEST(OnecidFileInChunksSlots, WriterWaitsForEveryChunk)
+{
+    const std::string input = LogLines(kParallelMin + 20 * kChunk, 40) + "\n";
+    const std::string path = testing::TempDir() + "onecid_slots_" + std::to_string(getpid());
+    ASSERT_TRUE(WriteFile(path, input));
+    const ProcessResult piped = RunProcess(kExe, { "-t", "-o", "mssql", "--upper" }, input);
+    for (const char *cpus : { "0,1", "0" }) {
+        const ProcessResult mapped = RunProcess("/bin/sh",
+            { "-c",
+                "taskset -c \"$2\" \"$0\" -t -o mssql --upper < \"$1\" > \"$1.out\" && cat "
+                "\"$1.out\"",
+                kExe, path, cpus },
+            "");
+        EXPECT_EQ(mapped.status, 0) << mapped.err;
+        EXPECT_TRUE(mapped.out == piped.out) << "on CPUs " << cpus;
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".out").c_str());
+}
+
+// What happens to the input file while onecid -t converts it where it lies.
+struct ChangeCase {
+    const char *name;
+    const char *change; ///< shell commands on the file "$f", once onecid waits on its output
+    bool shrinks; ///< the run ends with the read error; else it converts the file as it was
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OnecidChangingFile : public testing::TestWithParam<std::tuple<ChangeCase, bool>> { };
+
+// Whatever happens to the file, no byte is made up (the input holds no NUL, the zeros of lost
+// pages would show as such) and the output is a prefix of the whole file's conversion. onecid
+// writes into a FIFO whose reader takes one byte, changes the file, then reads the rest; by then
+// onecid waits on the full FIFO far before the file's end (a few chunks in flight: megabytes).
+TEST_P(OnecidChangingFile, WritesNothingTheFileDoesNotHold)
+{
+    const auto &[c, threads] = GetParam();
+    static const std::string input = LogLines(kParallelMin * 2 + 1234, 41) + "\n";
+    static const std::string converted = RunProcess(kExe, { "-t" }, input).out;
+    const std::string path = testing::TempDir() + "onecid_changing_" + std::to_string(getpid());
+    ASSERT_TRUE(WriteFile(path, input));
+    const std::string script
+        = std::string("f=$1; p=$f.fifo; rm -f \"$p\"; mkfifo \"$p\" || exit 9\n")
+        + (threads ? "" : "taskset -c 0 ") + "\"$0\" -t < \"$f\" > \"$p\" 2> \"$f.err\" & pid=$!\n"
+        + "exec 3< \"$p\"\n"
+          "dd bs=1 count=1 status=none <&3\n"
+          "threads=$(ls /proc/$pid/task | wc -l)\n"
+        + c.change
+        + "\ncat <&3\n"
+          "wait $pid; status=$?\n"
+          "cat \"$f.err\" >&2; rm -f \"$p\" \"$f.err\"\n"
+          "echo \"status $status threads $threads\" >&2\n";
+    const ProcessResult result = RunProcess("/bin/bash", { "-c", script, kExe, path }, "");
+    std::remove(path.c_str());
+    EXPECT_EQ(result.out.find('\0'), std::string::npos) << "a zero byte written";
+    EXPECT_TRUE(converted.starts_with(result.out))
+        << "not a prefix of the conversion: " << result.out.size() << " bytes";
+    const std::string tail = std::string("status ") + (c.shrinks ? "2" : "0") + " threads ";
+    if (c.shrinks) {
+        EXPECT_LT(result.out.size(), converted.size());
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+            "onecid: read error: the input file shrank while being read\n");
+    } else {
+        EXPECT_EQ(result.out.size(), converted.size());
+    }
+    const std::size_t at = result.err.find("status ");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(at, tail.size()), tail) << result.err;
+    // One CPU, one thread: the threads follow the CPUs that the process may use.
+    const int running = std::atoi(result.err.c_str() + at + tail.size());
+    if (threads)
+        EXPECT_GT(running, 1);
+    else
+        EXPECT_EQ(running, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OnecidChangingFile,
+    testing::Combine(
+        testing::Values(
+            // No SIGBUS: the kernel shows zeros past the new end within the page.
+            ChangeCase { "CutInsideTheLastPage",
+                "truncate -s $(( $(stat -c %s \"$f\") - 10 )) \"$f\"", true },
+            ChangeCase { "CutMidFile", "truncate -s 40000000 \"$f\"", true },
+            ChangeCase { "CutToZero", "truncate -s 0 \"$f\"", true },
+            // What is added after the start is not read: the file as it was when onecid began.
+            ChangeCase {
+                "Append", "printf '%s\\n' 11d9f4f79f2cc0e194cd4881a8370030 >> \"$f\"", false },
+            ChangeCase { "ReplacedByRename",
+                "printf 'other\\n' > \"$f.new\" && mv \"$f.new\" \"$f\"", false }),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<ChangeCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) ? "Threads" : "OneCpu");
+    });
 
 struct MemoryCase {
     const char *name;
