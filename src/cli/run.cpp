@@ -9,6 +9,7 @@
 #include "stream.h"
 #include "utf16.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,7 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
     const bool readsInput = options.ids.empty();
     if (readsInput && in.IsOutputFile()) {
         err.Append("onecid: input file is output file\n");
+        err.Flush();
         return kExitFailure;
     }
     // A byte order mark is the text's, not its first line's: it is written back as it came. A
@@ -128,8 +130,13 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
     std::optional<Utf16Sink> utf16Out;
     ByteSource *source = &in;
     ByteSink *sink = &outSink;
-    if (encoding != Encoding::Plain && !Skip(in, encoding == Encoding::Utf8Bom ? 3 : 2))
+    if (encoding != Encoding::Plain && !Skip(in, encoding == Encoding::Utf8Bom ? 3 : 2)) {
+        err.Append("onecid: read error: ");
+        err.Append(std::strerror(errno));
+        err.Put('\n');
+        err.Flush();
         return kExitFailure;
+    }
     if (utf16) {
         source = &utf16In.emplace(in, bigEndian, 2, reporter);
         sink = &utf16Out.emplace(outSink, bigEndian);
