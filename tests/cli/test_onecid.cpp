@@ -752,7 +752,8 @@ TEST(OnecidStreams, InTextInputFileShrinkingIsAReadError)
 }
 
 // A file that is both input and output, as cat refuses it: nothing written, the file as it was.
-// Cut to nothing first (>), it is an empty input, as for cat.
+// Cut to nothing first (>), it is an empty input, as for cat. The file size limit ends a program
+// that takes its own output as input before it fills the disk.
 TEST(OnecidStreams, InputFileIsOutputFileRefused)
 {
     const std::string path = testing::TempDir() + "onecid_self_" + std::to_string(getpid());
@@ -770,8 +771,8 @@ TEST(OnecidStreams, InputFileIsOutputFileRefused)
     for (const auto &c : cases) {
         const std::string content = G + "\n" + I + "\n";
         ASSERT_TRUE(WriteFile(path, content));
-        std::vector<std::string> args
-            = { "-c", "f=$1; shift; \"$0\" \"$@\" " + std::string(c.redirections), kExe, path };
+        std::vector<std::string> args = { "-c",
+            "ulimit -f 64; f=$1; shift; \"$0\" \"$@\" " + std::string(c.redirections), kExe, path };
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProcessResult result = RunProcess("/bin/sh", args, "");
         std::string after;
@@ -1130,12 +1131,12 @@ TEST(OnecidMemory, OutOfMemoryIsAnError)
         const ProcessResult result = RunProcess("/bin/sh",
             { "-c", "ulimit -v $2 && exec \"$0\" -t < \"$1\"", kExe, path, std::to_string(limit) },
             "");
-        ASSERT_TRUE(result.status == 0 || result.status == 2) << result.status << result.err;
+        EXPECT_TRUE(result.status == 0 || result.status == 2) << result.status << result.err;
         if (result.status == 2) {
             ++failed;
             EXPECT_EQ(result.err, "onecid: out of memory\n");
             EXPECT_TRUE(converted.starts_with(result.out)) << result.out.size() << " bytes";
-        } else {
+        } else if (result.status == 0) {
             EXPECT_TRUE(result.out == converted);
         }
     }
