@@ -30,11 +30,19 @@ void ReportWriteError(Output &err, const Output &out)
     err.Append(message, static_cast<std::size_t>(size));
 }
 
-// The status once everything is written: a write error on either stream makes it a failure.
-int Finish(int status, Output &out, Output &err)
+// The status once everything is written: a write error on either stream makes it a failure, and
+// so does a mapped input that no longer holds what the last of the output came from (a failure
+// of its own reported already).
+int Finish(int status, Output &out, Output &err, const CheckedSink *checked = nullptr)
 {
     if (!out.Flush()) {
-        ReportWriteError(err, out);
+        if (checked == nullptr || checked->Lost() == nullptr) {
+            ReportWriteError(err, out);
+        } else if (status != kExitFailure) {
+            err.Append("onecid: read error: ");
+            err.Append(checked->Lost());
+            err.Put('\n');
+        }
         status = kExitFailure;
     }
     if (!err.Flush())
@@ -141,19 +149,20 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
         source = &utf16In.emplace(in, bigEndian, 2, reporter);
         sink = &utf16Out.emplace(outSink, bigEndian);
     }
-    Output out(*sink);
+    CheckedSink checked(*sink, *source);
+    Output out(checked);
     int status = kExitConverted;
     try {
         if (encoding != Encoding::Plain)
             out.Append("\xEF\xBB\xBF"); // through the UTF-16 sink, the mark of that order
         status = options.rowBinary ? ConvertRowBinary(converter, *source, out, reporter)
-            : readsInput           ? StreamConverter().Convert(converter, *source, out, reporter)
-                                   : ConvertArguments(converter, options.ids, out, reporter);
+            : readsInput ? StreamConverter(&checked).Convert(converter, *source, out, reporter)
+                         : ConvertArguments(converter, options.ids, out, reporter);
     } catch (const std::bad_alloc &) {
         // What was written is whole inputs, chunks or values: a prefix of the conversion.
         out.Flush();
         err.Append(kOutOfMemory);
-        return Finish(kExitFailure, out, err);
+        return Finish(kExitFailure, out, err, &checked);
     }
     char odd;
     if (std::uint64_t number; status == kExitConverted && utf16 && utf16In->OddByte(odd, number)) {
@@ -164,7 +173,7 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
     }
     if (status == kExitConverted && reporter.Reported())
         status = kExitReported;
-    return Finish(status, out, err);
+    return Finish(status, out, err, &checked);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The input a block at a time (lines, long lines, text, read errors), and the arguments.
 #include "stream.h"
 
+#if defined(ONECID_PARALLEL_TEXT)
 #include "parallel_text.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,37 +23,6 @@ bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
         out.Flush();
     reporter.Stream().Flush();
     return !out.Failed();
-}
-
-int ConvertMapped(
-    InTextConverter &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
-{
-    // Each chunk's result is held back until the file is known to have held the chunk while it
-    // was read: where it shrank or failed, its pages read as zeros. Chunks as large as the
-    // parallel ones, so that their results go to the output without another copy.
-    std::string held;
-    held.reserve(kTextChunk + kTextChunk / 8 + kMaxIdentifierSize);
-    AppendingSink sink;
-    sink.target = &held;
-    Output chunkOut(sink);
-    for (std::size_t at = 0; at < whole.size();) {
-        const std::string_view chunk = whole.substr(at, kTextChunk);
-        at += chunk.size();
-        text.Feed(chunk, chunkOut);
-        if (at == whole.size())
-            text.Finish(chunkOut);
-        chunkOut.Flush();
-        if (const char *lost = in.WholeLost(at)) {
-            reporter.ReadError(out, lost);
-            return kExitFailure;
-        }
-        out.Append(held);
-        held.clear();
-        if (!EndBlock(false, out, reporter))
-            return kExitFailure;
-        in.WholeUsed(at);
-    }
-    return kExitConverted;
 }
 
 } // namespace
@@ -104,9 +75,43 @@ long StreamConverter::ReadAfter(
     }
 }
 
-StreamConverter::StreamConverter()
-    : buffer_(new char[kPending + kBlock])
+bool CheckedSink::Write(const char *data, std::size_t size)
 {
+    if (lost_ == nullptr && reached_ > 0)
+        lost_ = in_.WholeLost(reached_);
+    if (lost_ != nullptr) {
+        errno = 0;
+        return false;
+    }
+    return out_.Write(data, size);
+}
+
+StreamConverter::StreamConverter(CheckedSink *checked)
+    : buffer_(new char[kPending + kBlock])
+    , checked_(checked)
+{
+}
+
+int StreamConverter::ConvertMapped(
+    InTextConverter &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
+{
+    for (std::size_t at = 0; at < whole.size();) {
+        const std::string_view block = whole.substr(at, kBlock);
+        at += block.size();
+        // What this block makes may be written once the file is known to hold it.
+        checked_->Reached(at);
+        text.Feed(block, out);
+        if (at == whole.size())
+            text.Finish(out);
+        if (const char *lost = checked_->Lost()) {
+            reporter.ReadError(out, lost);
+            return kExitFailure;
+        }
+        if (!EndBlock(false, out, reporter))
+            return kExitFailure;
+        in.WholeUsed(at);
+    }
+    return kExitConverted;
 }
 
 int StreamConverter::Convert(
@@ -121,8 +126,10 @@ int StreamConverter::ConvertText(
     const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
 {
     InTextConverter text = converter.InText();
-    // A file is converted where it lies, saving the copy that reading it would cost.
-    if (const std::string_view whole = in.Whole(); !whole.empty()) {
+    // A file is converted where it lies, saving the copy that reading it would cost, where the
+    // output checks that the file still holds what it converted.
+    if (const std::string_view whole = checked_ ? in.Whole() : std::string_view {};
+        !whole.empty()) {
 #if defined(ONECID_PARALLEL_TEXT)
         // Large files in chunks on several CPUs; -1: no thread could start, nothing was done.
         if (ParallelTextPays(whole.size()))
