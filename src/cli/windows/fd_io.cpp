@@ -225,23 +225,47 @@ std::string_view FdSource::Peek(std::size_t size)
     return { peeked_, size < peekedEnd_ ? size : peekedEnd_ };
 }
 
+namespace {
+
+// The identity of the file behind handle: FileIdInfo (Windows 8 on; what Wine answers), else the
+// older volume serial number and file index.
+bool FileIdentity(HANDLE handle, FILE_ID_INFO &id)
+{
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return false;
+    id = {};
+    id.VolumeSerialNumber = info.dwVolumeSerialNumber;
+    std::memcpy(id.FileId.Identifier, &info.nFileIndexLow, sizeof info.nFileIndexLow);
+    std::memcpy(id.FileId.Identifier + 4, &info.nFileIndexHigh, sizeof info.nFileIndexHigh);
+    return true;
+}
+
+} // namespace
+
 bool FdSource::IsOutputFile() const
 {
     // As cat refuses it: `onecid < f >> f` would read its own output for ever.
     const auto in = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
     const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(output_));
-    BY_HANDLE_FILE_INFORMATION a, b;
-    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE
-        || GetFileType(in) != FILE_TYPE_DISK || GetFileType(out) != FILE_TYPE_DISK
-        || !GetFileInformationByHandle(in, &a) || !GetFileInformationByHandle(out, &b)
-        || a.dwVolumeSerialNumber != b.dwVolumeSerialNumber || a.nFileIndexHigh != b.nFileIndexHigh
-        || a.nFileIndexLow != b.nFileIndexLow)
+    FILE_ID_INFO a, b;
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || !FileIdentity(in, a)
+        || !FileIdentity(out, b) || a.VolumeSerialNumber != b.VolumeSerialNumber
+        || std::memcmp(&a.FileId, &b.FileId, sizeof a.FileId) != 0)
         return false;
+    FILE_STANDARD_INFO standard;
     LARGE_INTEGER at;
     const LARGE_INTEGER zero {};
-    const auto size = (static_cast<unsigned long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-    return SetFilePointerEx(in, zero, &at, FILE_CURRENT)
-        && static_cast<unsigned long long>(at.QuadPart) + peekedBegin_ - peekedEnd_ < size;
+    if (!GetFileInformationByHandleEx(in, FileStandardInfo, &standard, sizeof standard)
+        || !SetFilePointerEx(in, zero, &at, FILE_CURRENT))
+        return false;
+    // What Peek holds is still to be read.
+    const auto left = static_cast<long long>(peekedEnd_ - peekedBegin_);
+    return at.QuadPart - left < standard.EndOfFile.QuadPart;
 }
 
 bool FdSink::Write(const char *data, std::size_t size)
