@@ -102,8 +102,9 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
     std::size_t taken = 0; // of those, taken by a worker (or skipped: long lines)
     bool stop = false;
 
-    // Each worker's buffer, made before its thread, so that a worker never lacks one.
-    struct Worker {
+    // Each worker's buffer, made before its thread, so that a worker never lacks one; a cache
+    // line of its own, as each worker writes its buffer's size for every token.
+    struct alignas(64) Worker {
         AppendingSink sink;
         Output out { sink };
     };
