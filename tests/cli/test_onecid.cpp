@@ -562,6 +562,29 @@ TEST(OnecidUniqueIdentifier, FollowsTheByteRuleOnRandomReferences)
     EXPECT_EQ(back.status, 0);
 }
 
+// ONECID_FINDER: a name that is no finder, or one this processor or build lacks, is refused
+// before anything is read or written.
+TEST(OnecidFinder, OnlyOneThatRunsIsTaken)
+{
+    EXPECT_EQ(Finders().front(), "portable");
+    for (const char *name : { "bogus", "portable", "sse2", "avx2", "avx512" }) {
+        setenv("ONECID_FINDER", name, 1);
+        const ProcessResult result = RunProcess(kExe, { "-t" }, G + "\n");
+        unsetenv("ONECID_FINDER");
+        SCOPED_TRACE(name);
+        if (std::find(Finders().begin(), Finders().end(), name) != Finders().end()) {
+            EXPECT_EQ(result.out, I + "\n");
+            EXPECT_EQ(result.status, 0);
+            continue;
+        }
+        const std::string head = std::string("onecid: ONECID_FINDER=") + name + ": ";
+        EXPECT_EQ(result.err.rfind(head, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 2);
+    }
+}
+
 TEST(OnecidHelp, GoesToStandardOutput)
 {
     for (const char *option : { "-h", "--help" }) {
