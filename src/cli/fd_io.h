@@ -5,8 +5,9 @@
 
 namespace onecid::cli {
 
-/// Reads a file descriptor with plain read(2); on POSIX a regular file can also be had whole,
-/// mapped (Whole). On Windows (windows/fd_io.cpp): _read, or ReadConsoleW from a console.
+/// Reads a file descriptor with plain read(2); a regular file can also be had whole, mapped
+/// (Whole). On Windows (windows/fd_io.cpp): _read, or ReadConsoleW from a console, and a disk
+/// file mapped with CreateFileMapping.
 class FdSource : public ByteSource {
 public:
     /// Reads fd; output is the descriptor the program's output goes to, for IsOutputFile.
@@ -18,7 +19,6 @@ public:
     long Read(char *buffer, std::size_t size) override;
     std::string_view Peek(std::size_t size) override;
     bool IsOutputFile() const override;
-#if !defined(_WIN32)
     ~FdSource() override;
     FdSource(const FdSource &) = delete;
     FdSource &operator=(const FdSource &) = delete;
@@ -27,14 +27,13 @@ public:
     void WholeUsed(std::size_t size) override;
 
 private:
-    void *map_ = nullptr;
+    void *map_ = nullptr; // the view of the file
     std::size_t mapSize_ = 0;
     long long mapStart_ = 0; // the file offset of the mapping's start
     std::size_t wholeOffset_ = 0; // of Whole() in the mapping
     std::size_t released_ = 0; // bytes from the mapping's start given back
-#else
-
-private:
+#if defined(_WIN32)
+    void *mapping_ = nullptr; // the file mapping object of the view
 #endif
     // What Peek read from a pipe or a terminal, handed out again by Read.
     char peeked_[16];

@@ -4,19 +4,23 @@
 
 #include "options.h"
 #include "stream.h"
+#include "threads.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <sched.h>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sched.h>
+#include <thread>
+#endif
 
 namespace onecid::cli {
 namespace {
@@ -75,13 +79,23 @@ const char *ConvertLongLine(const LineConverter &converter, const char *base, co
 
 unsigned UsableCpus()
 {
+    // taskset, cgroups' cpusets, start /affinity and the like leave the process fewer CPUs than
+    // the machine has.
+#if defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(__builtin_popcountll(process));
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return std::max<unsigned>(info.dwNumberOfProcessors, 1);
+#else
 #if defined(__linux__)
-    // taskset, cgroups' cpusets and the like leave the process fewer CPUs than the machine has.
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 #endif
     return std::max(std::thread::hardware_concurrency(), 1u);
+#endif
 }
 
 bool ParallelTextPays(std::size_t size)
@@ -95,9 +109,9 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
     const unsigned workers = std::min(UsableCpus(), kMaxWorkers);
     const std::size_t slots = workers + kSpareChunks;
     std::vector<Chunk> chunks(slots);
-    std::mutex mutex;
-    std::condition_variable work;
-    std::condition_variable finished;
+    Mutex mutex;
+    ConditionVariable work;
+    ConditionVariable finished;
     std::size_t issued = 0; // chunks cut so far
     std::size_t taken = 0; // of those, taken by a worker (or skipped: long lines)
     bool stop = false;
@@ -141,7 +155,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
         }
     };
     std::vector<std::unique_ptr<Worker>> buffers;
-    std::vector<std::thread> threads;
+    std::vector<Thread> threads;
     try {
         buffers.reserve(workers);
         threads.reserve(workers);
@@ -225,7 +239,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
         stop = true;
     }
     work.notify_all();
-    for (std::thread &thread : threads)
+    for (Thread &thread : threads)
         thread.join();
     if (outOfMemory)
         throw std::bad_alloc();

@@ -842,7 +842,8 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
 }
 
 // A large file on standard input is converted in chunks cut after a line end, on several
-// threads; the result must be the single-threaded one of a pipe wherever the chunks' edges fall.
+// threads (on Windows as on Linux); the result must be the single-threaded one of a pipe wherever
+// the chunks' edges fall.
 constexpr std::size_t kChunk = onecid::cli::kTextChunk;
 constexpr std::size_t kParallelMin = onecid::cli::kParallelTextMin;
 
@@ -910,6 +911,11 @@ TEST_P(OnecidFileInChunks, AsFromAPipe)
     }
     const ProcessResult piped = RunProcess(kExe, c.args, input);
     const ProcessResult mapped = RunProcess(kExe, c.args, "", path.c_str());
+    // onecid.exe under Wine: the same bytes as the Linux onecid, too.
+    if (kExe != ONECID_EXE) {
+        EXPECT_TRUE(RunProcess(ONECID_EXE, c.args, "", path.c_str()).out == mapped.out)
+            << "differs from Linux";
+    }
     std::remove(path.c_str());
     ASSERT_EQ(piped.status, 0) << piped.err;
     ASSERT_NE(piped.out, input) << "nothing converted";
