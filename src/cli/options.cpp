@@ -197,7 +197,8 @@ Command ParseCommandLine(int argc, char **argv)
     const bool fixed = IsFixed(options.direction);
     if (options.direction == Direction::From && options.inText)
         return Error("--from cannot be combined with --in-text");
-    if (outputGiven && fixed)
+    // In text, -i and -g only choose the direction: what they find may go out in any form.
+    if (outputGiven && fixed && !options.inText)
         return Error("--output cannot be combined with --to-internal or --to-guid");
     if (options.strict && options.inText)
         return Error("--strict cannot be combined with --in-text");

@@ -4,15 +4,23 @@
 
 #include "options.h"
 #include "stream.h"
+#include "threads.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
+#include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sched.h>
+#include <thread>
+#endif
 
 namespace onecid::cli {
 namespace {
@@ -28,24 +36,35 @@ struct Chunk {
     // since its end and so its output size are unknown.
     bool longLine = false;
     bool done = false;
+    bool outOfMemory = false; // its worker could not have the memory for its result
     std::string out;
 };
 
 // The line at p that has no LF within a chunk, converted to out up to just after its LF (or the
-// end); returns where it ended, or null where the input shrank.
+// end); returns where it ended, or null with lost set where the input shrank or failed. Each
+// block's result waits in held until the file is known to have held the block.
 const char *ConvertLongLine(const LineConverter &converter, const char *base, const char *p,
-    const char *end, ByteSource &in, Output &out, Reporter &reporter)
+    const char *end, ByteSource &in, Output &out, Reporter &reporter, const char *&lost)
 {
     InTextConverter text = converter.InText();
+    std::string held;
+    AppendingSink sink;
+    sink.target = &held;
+    Output blockOut(sink);
     while (p < end) {
-        if (in.WholeShrank())
-            return nullptr;
         const auto size
             = std::min<std::size_t>(static_cast<std::size_t>(end - p), StreamConverter::kBlock);
         const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', size));
         const char *const stop = lf == nullptr ? p + size : lf + 1;
-        text.Feed({ p, static_cast<std::size_t>(stop - p) }, out);
+        text.Feed({ p, static_cast<std::size_t>(stop - p) }, blockOut);
         p = stop;
+        if (lf != nullptr || p == end)
+            text.Finish(blockOut);
+        blockOut.Flush();
+        if ((lost = in.WholeLost(static_cast<std::size_t>(p - base))) != nullptr)
+            return nullptr;
+        out.Append(held);
+        held.clear();
         reporter.Stream().Flush();
         if (out.Failed())
             return p;
@@ -53,35 +72,59 @@ const char *ConvertLongLine(const LineConverter &converter, const char *base, co
         if (lf != nullptr)
             break;
     }
-    if (in.WholeShrank())
-        return nullptr;
-    text.Finish(out);
     return p;
 }
 
 } // namespace
 
+unsigned UsableCpus()
+{
+    // taskset, cgroups' cpusets, start /affinity and the like leave the process fewer CPUs than
+    // the machine has.
+#if defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(__builtin_popcountll(process));
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return std::max<unsigned>(info.dwNumberOfProcessors, 1);
+#else
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
+#endif
+}
+
 bool ParallelTextPays(std::size_t size)
 {
-    return size >= kParallelTextMin && std::thread::hardware_concurrency() > 1;
+    return size >= kParallelTextMin && UsableCpus() > 1;
 }
 
 int ConvertTextInParallel(const LineConverter &converter, std::string_view whole, ByteSource &in,
     Output &out, Reporter &reporter)
 {
-    const unsigned workers = std::min(std::thread::hardware_concurrency(), kMaxWorkers);
+    const unsigned workers = std::min(UsableCpus(), kMaxWorkers);
     const std::size_t slots = workers + kSpareChunks;
     std::vector<Chunk> chunks(slots);
-    std::mutex mutex;
-    std::condition_variable work;
-    std::condition_variable finished;
+    Mutex mutex;
+    ConditionVariable work;
+    ConditionVariable finished;
     std::size_t issued = 0; // chunks cut so far
     std::size_t taken = 0; // of those, taken by a worker (or skipped: long lines)
     bool stop = false;
 
-    const auto convert = [&] {
+    // Each worker's buffer, made before its thread, so that a worker never lacks one; a cache
+    // line of its own, as each worker writes its buffer's size for every token.
+    struct alignas(64) Worker {
         AppendingSink sink;
-        Output chunkOut(sink);
+        Output out { sink };
+    };
+    const auto convert = [&](Worker &worker) {
+        AppendingSink &sink = worker.sink;
+        Output &chunkOut = worker.out;
         std::unique_lock lock(mutex);
         for (;;) {
             work.wait(lock, [&] { return stop || taken < issued; });
@@ -91,25 +134,38 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
             if (chunk.longLine)
                 continue;
             lock.unlock();
-            // Room for the whole result at once: growing would copy it and fault in new pages.
-            chunk.out.clear();
-            chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
-            sink.target = &chunk.out;
-            InTextConverter text = converter.InText();
-            text.Feed(chunk.text, chunkOut);
-            text.Finish(chunkOut);
-            chunkOut.Flush();
+            try {
+                // Room for the whole result at once: growing would copy it and fault in new
+                // pages.
+                chunk.out.clear();
+                chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
+                sink.target = &chunk.out;
+                InTextConverter text = converter.InText();
+                text.Feed(chunk.text, chunkOut);
+                text.Finish(chunkOut);
+                chunkOut.Flush();
+            } catch (const std::bad_alloc &) {
+                // Out of memory is the run's error, reported by the writer at this chunk.
+                chunk.outOfMemory = true;
+                std::string().swap(chunk.out);
+            }
             lock.lock();
             chunk.done = true;
             finished.notify_one();
         }
     };
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Worker>> buffers;
+    std::vector<Thread> threads;
     try {
-        while (threads.size() < workers)
-            threads.emplace_back(convert);
+        buffers.reserve(workers);
+        threads.reserve(workers);
+        while (threads.size() < workers) {
+            buffers.push_back(std::make_unique<Worker>());
+            threads.emplace_back(convert, std::ref(*buffers.back()));
+        }
     } catch (const std::system_error &) {
         // Fewer threads than wanted still work; none leaves it to the caller.
+    } catch (const std::bad_alloc &) {
     }
     if (threads.empty())
         return -1;
@@ -118,7 +174,8 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
     const char *const end = begin + whole.size();
     const char *cut = begin; // where the next chunk starts; null while a long line is pending
     std::size_t written = 0;
-    bool shrank = false;
+    const char *lost = nullptr; // why the input's bytes are no longer there
+    bool outOfMemory = false;
     int status = kExitConverted;
     for (;;) {
         {
@@ -130,6 +187,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
                     = rest <= kTextChunk ? rest - 1 : std::string_view(cut, kTextChunk).rfind('\n');
                 chunk.longLine = lf == std::string_view::npos;
                 chunk.done = chunk.longLine;
+                chunk.outOfMemory = false;
                 if (chunk.longLine) {
                     chunk.text = { cut, 0 };
                     cut = nullptr;
@@ -147,19 +205,24 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
             std::unique_lock lock(mutex);
             finished.wait(lock, [&] { return chunk.done; });
         }
-        // A chunk that met the pages lost goes no further: nothing of it is written.
-        if (in.WholeShrank()) {
-            shrank = true;
+        const char *chunkEnd = chunk.text.data() + chunk.text.size();
+        if (chunk.outOfMemory) {
+            outOfMemory = true;
             break;
         }
-        const char *chunkEnd = chunk.text.data() + chunk.text.size();
+        // A chunk that met the pages lost goes no further: nothing of it is written.
+        if (!chunk.longLine && (lost = in.WholeLost(static_cast<std::size_t>(chunkEnd - begin))))
+            break;
         if (chunk.longLine) {
-            chunkEnd = cut
-                = ConvertLongLine(converter, begin, chunk.text.data(), end, in, out, reporter);
-            if (chunkEnd == nullptr) {
-                shrank = true;
+            try {
+                chunkEnd = cut = ConvertLongLine(
+                    converter, begin, chunk.text.data(), end, in, out, reporter, lost);
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
                 break;
             }
+            if (chunkEnd == nullptr)
+                break;
         } else {
             out.Append(chunk.out);
         }
@@ -176,10 +239,12 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
         stop = true;
     }
     work.notify_all();
-    for (std::thread &thread : threads)
+    for (Thread &thread : threads)
         thread.join();
-    if (shrank || (status == kExitConverted && in.WholeShrank())) {
-        reporter.ReadError(out, kShrank);
+    if (outOfMemory)
+        throw std::bad_alloc();
+    if (lost != nullptr) {
+        reporter.ReadError(out, lost);
         return kExitFailure;
     }
     return status;

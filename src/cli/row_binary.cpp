@@ -33,12 +33,14 @@ void AppendLength(std::uint64_t length, Output &out)
     out.Append(bytes, size);
 }
 
+// Malformed input: nothing failed to read, so it is no read error.
 int Fail(const char *what, std::uint64_t value, Output &out, Reporter &reporter)
 {
     char message[256];
-    const int size = std::snprintf(message, sizeof message,
-        "%s (value %llu of the RowBinary input)", what, static_cast<unsigned long long>(value));
-    reporter.ReadError(out, { message, static_cast<std::size_t>(size) });
+    const int size = std::snprintf(message, sizeof message, "onecid: RowBinary value %llu: %s\n",
+        static_cast<unsigned long long>(value), what);
+    out.Flush();
+    reporter.Stream().Append(message, static_cast<std::size_t>(size));
     return kExitFailure;
 }
 
@@ -71,7 +73,7 @@ int ConvertRowBinary(
             if (inLength) {
                 const auto byte = static_cast<unsigned char>(*p++);
                 if (lengthBytes == kMaxLengthBytes - 1 && byte > 1)
-                    return Fail("a value's length does not fit 64 bits", values + 1, out, reporter);
+                    return Fail("its length does not fit 64 bits", values + 1, out, reporter);
                 length |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * lengthBytes++);
                 if ((byte & 0x80) != 0)
                     continue;
@@ -103,8 +105,10 @@ int ConvertRowBinary(
             return kExitFailure;
         reporter.Stream().Flush();
     }
-    if (!inLength || lengthBytes != 0)
-        return Fail("the input ends inside a value", values + 1, out, reporter);
+    if (!inLength)
+        return Fail("its length runs past the end of the input", values + 1, out, reporter);
+    if (lengthBytes != 0)
+        return Fail("the input ends inside its length", values + 1, out, reporter);
     return kExitConverted;
 }
 

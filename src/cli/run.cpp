@@ -1,17 +1,26 @@
 // The whole program over three streams: the command line, the conversion, the exit status.
 #include "run.h"
 
+#include "cpu.h"
 #include "line_converter.h"
 #include "options.h"
 #include "report.h"
 #include "row_binary.h"
 #include "stream.h"
+#include "utf16.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <string_view>
 
 namespace onecid::cli {
 namespace {
+
+constexpr std::string_view kOutOfMemory = "onecid: out of memory\n";
 
 void ReportWriteError(Output &err, const Output &out)
 {
@@ -21,11 +30,19 @@ void ReportWriteError(Output &err, const Output &out)
     err.Append(message, static_cast<std::size_t>(size));
 }
 
-// The status once everything is written: a write error on either stream makes it a failure.
-int Finish(int status, Output &out, Output &err)
+// The status once everything is written: a write error on either stream makes it a failure, and
+// so does a mapped input that no longer holds what the last of the output came from (a failure
+// of its own reported already).
+int Finish(int status, Output &out, Output &err, const CheckedSink *checked = nullptr)
 {
     if (!out.Flush()) {
-        ReportWriteError(err, out);
+        if (checked == nullptr || checked->Lost() == nullptr) {
+            ReportWriteError(err, out);
+        } else if (status != kExitFailure) {
+            err.Append("onecid: read error: ");
+            err.Append(checked->Lost());
+            err.Put('\n');
+        }
         status = kExitFailure;
     }
     if (!err.Flush())
@@ -33,35 +50,165 @@ int Finish(int status, Output &out, Output &err)
     return status;
 }
 
+// ONECID_FINDER: the kernels' limit that it names; false after reporting a name that is none
+// or a kernel that this processor or build lacks.
+bool ChooseKernels(Output &err)
+{
+    const char *const name = std::getenv("ONECID_FINDER");
+    if (name == nullptr || *name == '\0')
+        return true;
+    constexpr struct {
+        const char *name;
+        const char *shown;
+        Kernels kernels;
+    } kKernels[]
+        = { { "portable", "portable", Kernels::Portable }, { "sse2", "SSE2", Kernels::Sse2 },
+              { "avx2", "AVX2", Kernels::Avx2 }, { "avx512", "AVX-512", Kernels::Avx512 } };
+    for (const auto &entry : kKernels) {
+        if (std::strcmp(name, entry.name) != 0)
+            continue;
+        if (LimitKernels(entry.kernels))
+            return true;
+        err.Append("onecid: ONECID_FINDER=");
+        err.Append(name);
+        err.Append(": this processor or build has no ");
+        err.Append(entry.shown);
+        err.Append(" finder\n");
+        return false;
+    }
+    err.Append("onecid: ONECID_FINDER=");
+    err.Append(name);
+    err.Append(": not a finder (portable, sse2, avx2, avx512)\n");
+    return false;
+}
+
+enum class Encoding { Plain, Utf8Bom, Utf16Le, Utf16Be };
+
+// What the input's first bytes say of its encoding. A byte order mark is read only as far as it
+// goes, so that a paused input (a terminal) is not waited on.
+Encoding StartOf(ByteSource &in)
+{
+    static constexpr std::string_view kMarks[] = { "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF" };
+    std::string_view start = in.Peek(3);
+    for (;;) {
+        bool partly = false;
+        for (std::size_t i = 0; i < std::size(kMarks); ++i) {
+            if (start.starts_with(kMarks[i]))
+                return static_cast<Encoding>(i + 1);
+            partly = partly || (!start.empty() && kMarks[i].starts_with(start));
+        }
+        if (!partly)
+            return Encoding::Plain;
+        const std::string_view more = in.Peek(3);
+        if (more.size() <= start.size())
+            return Encoding::Plain;
+        start = more;
+    }
+}
+
+// Takes the byte order mark off the input.
+bool Skip(ByteSource &in, std::size_t size)
+{
+    char mark[3];
+    for (std::size_t done = 0; done < size;) {
+        const long got = in.Read(mark, size - done);
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &err)
+{
+    const LineConverter converter(options);
+    Reporter reporter(err);
+    const bool readsInput = options.ids.empty();
+    if (readsInput && in.IsOutputFile()) {
+        err.Append("onecid: input file is output file\n");
+        err.Flush();
+        return kExitFailure;
+    }
+    // A byte order mark is the text's, not its first line's: it is written back as it came. A
+    // UTF-16 one makes the whole stream UTF-16, the output too; reports stay UTF-8.
+    const Encoding encoding = readsInput && !options.rowBinary ? StartOf(in) : Encoding::Plain;
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    const bool bigEndian = encoding == Encoding::Utf16Be;
+    std::optional<Utf16Source> utf16In;
+    std::optional<Utf16Sink> utf16Out;
+    ByteSource *source = &in;
+    ByteSink *sink = &outSink;
+    if (encoding != Encoding::Plain && !Skip(in, encoding == Encoding::Utf8Bom ? 3 : 2)) {
+        err.Append("onecid: read error: ");
+        err.Append(std::strerror(errno));
+        err.Put('\n');
+        err.Flush();
+        return kExitFailure;
+    }
+    if (utf16) {
+        source = &utf16In.emplace(in, bigEndian, 2, reporter);
+        sink = &utf16Out.emplace(outSink, bigEndian);
+    }
+    CheckedSink checked(*sink, *source);
+    Output out(checked);
+    int status = kExitConverted;
+    try {
+        if (encoding != Encoding::Plain)
+            out.Append("\xEF\xBB\xBF"); // through the UTF-16 sink, the mark of that order
+        status = options.rowBinary ? ConvertRowBinary(converter, *source, out, reporter)
+            : readsInput ? StreamConverter(&checked).Convert(converter, *source, out, reporter)
+                         : ConvertArguments(converter, options.ids, out, reporter);
+    } catch (const std::bad_alloc &) {
+        // What was written is whole inputs, chunks or values: a prefix of the conversion.
+        out.Flush();
+        err.Append(kOutOfMemory);
+        return Finish(kExitFailure, out, err, &checked);
+    }
+    char odd;
+    if (std::uint64_t number; status == kExitConverted && utf16 && utf16In->OddByte(odd, number)) {
+        // Nothing is dropped: the odd byte goes out as it came, after the rest.
+        reporter.Report("byte", number, "the UTF-16 input ends in half a character", { &odd, 1 });
+        if (out.Flush() && !outSink.Write(&odd, 1))
+            status = kExitFailure;
+    }
+    if (status == kExitConverted && reporter.Reported())
+        status = kExitReported;
+    return Finish(status, out, err, &checked);
+}
+
 } // namespace
 
 int Run(int argc, char **argv, ByteSource &in, ByteSink &outSink, ByteSink &errSink)
 {
-    Output err(errSink);
-    Output out(outSink);
-    const Command command = ParseCommandLine(argc, argv);
-    switch (command.action) {
-    case Command::Help:
-    case Command::Version:
-        out.Append(command.action == Command::Help ? UsageText() : VersionText());
-        return Finish(kExitConverted, out, err);
-    case Command::UsageError:
-        err.Append("onecid: ");
-        err.Append(command.error);
-        err.Append("\nTry 'onecid --help' for more information.\n");
-        return Finish(kExitFailure, out, err);
-    case Command::Convert:
-        break;
+    try {
+        Output err(errSink);
+        const Command command = ParseCommandLine(argc, argv);
+        switch (command.action) {
+        case Command::Help:
+        case Command::Version: {
+            Output out(outSink);
+            out.Append(command.action == Command::Help ? UsageText() : VersionText());
+            return Finish(kExitConverted, out, err);
+        }
+        case Command::UsageError:
+            err.Append("onecid: ");
+            err.Append(command.error);
+            err.Append("\nTry 'onecid --help' for more information.\n");
+            err.Flush();
+            return kExitFailure;
+        case Command::Convert:
+            break;
+        }
+        if (!ChooseKernels(err)) {
+            err.Flush();
+            return kExitFailure;
+        }
+        return Convert(command.options, in, outSink, err);
+    } catch (const std::bad_alloc &) {
+        // Before any conversion: the command line, or the buffers.
+        errSink.Write(kOutOfMemory.data(), kOutOfMemory.size());
+        return kExitFailure;
     }
-    const LineConverter converter(command.options);
-    Reporter reporter(err);
-    int status = command.options.rowBinary ? ConvertRowBinary(converter, in, out, reporter)
-        : command.options.ids.empty()
-        ? StreamConverter().Convert(converter, in, out, reporter)
-        : ConvertArguments(converter, command.options.ids, out, reporter);
-    if (status == kExitConverted && reporter.Reported())
-        status = kExitReported;
-    return Finish(status, out, err);
 }
 
 } // namespace onecid::cli

@@ -75,9 +75,43 @@ long StreamConverter::ReadAfter(
     }
 }
 
-StreamConverter::StreamConverter()
-    : buffer_(new char[kPending + kBlock])
+bool CheckedSink::Write(const char *data, std::size_t size)
 {
+    if (lost_ == nullptr && reached_ > 0)
+        lost_ = in_.WholeLost(reached_);
+    if (lost_ != nullptr) {
+        errno = 0;
+        return false;
+    }
+    return out_.Write(data, size);
+}
+
+StreamConverter::StreamConverter(CheckedSink *checked)
+    : buffer_(new char[kPending + kBlock])
+    , checked_(checked)
+{
+}
+
+int StreamConverter::ConvertMapped(
+    InTextConverter &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
+{
+    for (std::size_t at = 0; at < whole.size();) {
+        const std::string_view block = whole.substr(at, kBlock);
+        at += block.size();
+        // What this block makes may be written once the file is known to hold it.
+        checked_->Reached(at);
+        text.Feed(block, out);
+        if (at == whole.size())
+            text.Finish(out);
+        if (const char *lost = checked_->Lost()) {
+            reporter.ReadError(out, lost);
+            return kExitFailure;
+        }
+        if (!EndBlock(false, out, reporter))
+            return kExitFailure;
+        in.WholeUsed(at);
+    }
+    return kExitConverted;
 }
 
 int StreamConverter::Convert(
@@ -92,8 +126,10 @@ int StreamConverter::ConvertText(
     const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
 {
     InTextConverter text = converter.InText();
-    // A file is converted where it lies, saving the copy that reading it would cost.
-    if (const std::string_view whole = in.Whole(); !whole.empty()) {
+    // A file is converted where it lies, saving the copy that reading it would cost, where the
+    // output checks that the file still holds what it converted.
+    if (const std::string_view whole = checked_ ? in.Whole() : std::string_view {};
+        !whole.empty()) {
 #if defined(ONECID_PARALLEL_TEXT)
         // Large files in chunks on several CPUs; -1: no thread could start, nothing was done.
         if (ParallelTextPays(whole.size()))
@@ -101,19 +137,7 @@ int StreamConverter::ConvertText(
                 status >= 0)
                 return status;
 #endif
-        // Where the file shrank its pages read as zeros: stop at the block that met them.
-        for (std::size_t at = 0; at < whole.size() && !in.WholeShrank(); at += kBlock) {
-            text.Feed(whole.substr(at, kBlock), out);
-            if (!EndBlock(false, out, reporter))
-                return kExitFailure;
-            in.WholeUsed(std::min(at + kBlock, whole.size()));
-        }
-        if (in.WholeShrank()) {
-            reporter.ReadError(out, kShrank);
-            return kExitFailure;
-        }
-        text.Finish(out);
-        return kExitConverted;
+        return ConvertMapped(text, whole, in, out, reporter);
     }
     for (;;) {
         bool paused = false;

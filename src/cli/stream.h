@@ -13,8 +13,27 @@
 
 namespace onecid::cli {
 
-/// The read error of a mapped input file that shrank while it was being read.
-inline constexpr std::string_view kShrank = "the input file shrank while being read";
+/// The output of a program whose input may be a mapped file, whose lost pages read as zeros
+/// where it shrinks: a write goes on only while the file still holds every byte of Whole()
+/// handed to the converter so far; else it fails, and Lost() says why.
+class CheckedSink : public ByteSink {
+public:
+    CheckedSink(ByteSink &out, ByteSource &in)
+        : out_(out)
+        , in_(in)
+    {
+    }
+    /// The first size bytes of Whole() have been handed to the converter.
+    void Reached(std::size_t size) { reached_ = size; }
+    bool Write(const char *data, std::size_t size) override;
+    const char *Lost() const { return lost_; }
+
+private:
+    ByteSink &out_;
+    ByteSource &in_;
+    std::size_t reached_ = 0;
+    const char *lost_ = nullptr;
+};
 
 /// A line longer than kMaxLine while it is read. Its head was written and reported, and the rest
 /// is written through; or, for the conversion by position, its head was converted and the rest is
@@ -47,7 +66,8 @@ class StreamConverter {
 public:
     static constexpr std::size_t kBlock = 256 * 1024;
 
-    StreamConverter();
+    /// checked: the output's sink, without which a mapped input is read as any other.
+    explicit StreamConverter(CheckedSink *checked = nullptr);
 
     /// Converts every line of in to out; returns the exit status.
     int Convert(const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
@@ -60,8 +80,11 @@ private:
         const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
     int ConvertText(
         const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
+    int ConvertMapped(InTextConverter &text, std::string_view whole, ByteSource &in, Output &out,
+        Reporter &reporter);
 
     std::unique_ptr<char[]> buffer_;
+    CheckedSink *checked_;
 };
 
 /// Converts each argument as the lines it holds, each to a line of out (with --in-text, as text

@@ -13,10 +13,13 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kExe = TestedProgram(ONECID_EXE);
 
@@ -65,15 +68,48 @@ std::string Repeated(const std::string &text, int times)
     return result;
 }
 
+// Writes text to path; false when that fails.
+bool WriteFile(const std::string &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
 class Onecid : public testing::TestWithParam<Case> { };
 
+// The finders (ONECID_FINDER) that the tested program runs here, each tried once.
+const std::vector<std::string> &Finders()
+{
+    static const std::vector<std::string> finders = [] {
+        std::vector<std::string> runnable;
+        for (const char *name : { "portable", "sse2", "avx2", "avx512" }) {
+            setenv("ONECID_FINDER", name, 1);
+            if (RunProcess(kExe, { "-t" }, "").status == 0)
+                runnable.emplace_back(name);
+        }
+        unsetenv("ONECID_FINDER");
+        return runnable;
+    }();
+    return finders;
+}
+
+// Every case on every finder: the kernels must not change a byte.
 TEST_P(Onecid, WritesReportsAndExits)
 {
     const Case &c = GetParam();
-    const ProcessResult result = RunProcess(kExe, c.args, c.input);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
+    ASSERT_FALSE(Finders().empty());
+    for (const std::string &finder : Finders()) {
+        SCOPED_TRACE("ONECID_FINDER=" + finder);
+        setenv("ONECID_FINDER", finder.c_str(), 1);
+        const ProcessResult result = RunProcess(kExe, c.args, c.input);
+        unsetenv("ONECID_FINDER");
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoShapes, Onecid,
@@ -197,7 +233,11 @@ INSTANTIATE_TEST_SUITE_P(FromForms, Onecid,
             1 },
         Case { "StrictChangesNothing", { "-f", "guid", "-s" }, G + "\n", I + "\n" },
         Case { "LastDirectionWins", { "-f", "uniqueidentifier", "-a" }, U + "\n",
-            "94CD4881A8370030E1C02C9FF7F4D911\n" }),
+            "94CD4881A8370030E1C02C9FF7F4D911\n" },
+        // --from after -i or -g takes over as well: by position these would convert.
+        Case { "FromAfterToInternalTakesOver", { "-i", "--from=uniqueidentifier" }, U + "\n",
+            GU + "\n" },
+        Case { "FromAfterToGuidTakesOver", { "-g", "-f", "mssql" }, "0x" + I + "\n", G + "\n" }),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(OutputForms, Onecid,
@@ -262,6 +302,84 @@ INSTANTIATE_TEST_SUITE_P(Lines, Onecid,
             std::string(200, 'z') + "\n", NotRecognised(1, std::string(80, 'z')), 1 }),
     CaseName);
 
+// text (UTF-8) in UTF-16 of either byte order, written out plainly here.
+std::string Utf16(const std::string &text, bool bigEndian = false)
+{
+    std::string out;
+    const auto unit = [&](unsigned u) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string { high, low } : std::string { low, high };
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        unsigned code = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (std::size_t k = 1; k < n; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += n;
+        if (code >= 0x10000) {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return out;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kLe = "\xFF\xFE";
+const std::string kBe = "\xFE\xFF";
+
+// A byte order mark belongs to the text, not to its first line; UTF-16 comes and goes as UTF-16
+// in the same byte order, its reports in UTF-8.
+INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, Onecid,
+    testing::Values(
+        Case { "Utf8BomKept", {}, kBom + G + "\n" + I + "\n", kBom + I + "\n" + G + "\n" },
+        Case { "Utf8BomByPosition", { "-i" }, kBom + G + "\r\n", kBom + I + "\r\n" },
+        Case { "Utf8BomStrict", { "-g", "-s" }, kBom + I + "\n", kBom + G + "\n" },
+        Case { "Utf8BomFrom", { "--from=uniqueidentifier" }, kBom + U + "\n", kBom + GU + "\n" },
+        Case { "Utf8BomInText", { "-t" }, kBom + G + " x\n", kBom + I + " x\n" },
+        Case { "Utf8BomInfo", { "--info" }, kBom + I + "\n",
+            kBom + "guid=" + G + " internal=" + I + " mssql=0x" + IU + " pg=\\x" + I
+                + " uniqueidentifier=" + U + " version=9 variant=ncs\n" },
+        Case { "Utf8BomAlone", {}, kBom, kBom },
+        Case {
+            "Utf8BomPartOnly", {}, "\xEF\xBB\n", "\xEF\xBB\n", NotRecognised(1, "\\xEF\\xBB"), 1 },
+        Case { "Utf16LeLines", {}, Utf16("\uFEFF" + G + "\r\n" + I + "\n"),
+            Utf16("\uFEFF" + I + "\r\n" + G + "\n") },
+        Case { "Utf16BeLines", {}, Utf16("\uFEFF" + G + "\n", true),
+            Utf16("\uFEFF" + I + "\n", true) },
+        Case { "Utf16LeByPosition", { "-g" }, Utf16("\uFEFF" + I + "\n" + I),
+            Utf16("\uFEFF" + G + "\n" + G) },
+        Case { "Utf16LeFrom", { "-f", "mssql", "-o", "pg" }, Utf16("\uFEFF0x" + IU + "\n"),
+            Utf16("\uFEFF\\x" + I + "\n") },
+        // Characters of two and four bytes in UTF-16 stay as they were.
+        Case { "Utf16LeInText", { "-t", "-o", "mssql" }, Utf16("\uFEFFЖук 😀 '" + G + "' 中\r\n"),
+            Utf16("\uFEFFЖук 😀 '0x" + IU + "' 中\r\n") },
+        Case { "Utf16BeInText", { "-t" }, Utf16("\uFEFF😀" + I + " " + G, true),
+            Utf16("\uFEFF😀" + G + " " + I, true) },
+        Case { "Utf16LeReportedInUtf8", {}, Utf16("\uFEFFЖук\n" + G + "\n"),
+            Utf16("\uFEFFЖук\n" + I + "\n"), NotRecognised(1, "Жук"), 1 },
+        Case { "Utf16BomAlone", {}, kLe, kLe },
+        // Nothing dropped: the odd last byte goes out as it came, and is reported.
+        Case { "Utf16OddByteCount", { "-t" }, Utf16("\uFEFF" + G + "\n") + "A",
+            Utf16("\uFEFF" + I + "\n") + "A",
+            "onecid: byte 77: the UTF-16 input ends in half a character: A\n", 1 },
+        Case { "Utf16LoneHighSurrogate", { "-t" }, kLe + "x\0\0\xD8 \0"s + Utf16(G),
+            kLe + "x\0\0\xD8 \0"s + Utf16(I),
+            "onecid: byte 5: a UTF-16 surrogate without its pair: U+D800\n", 1 },
+        Case { "Utf16LoneLowSurrogateAtTheEnd", {}, kBe + Utf16(G + "\n", true) + "\xDC\x01",
+            kBe + Utf16(I + "\n", true) + "\xDC\x01",
+            "onecid: byte 77: a UTF-16 surrogate without its pair: U+DC01\n"
+                + NotRecognised(2, "\\xED\\xB0\\x81"),
+            1 },
+        Case { "Utf16HighSurrogateAtTheEnd", { "-t" }, kLe + "\x3D\xD8", kLe + "\x3D\xD8",
+            "onecid: byte 3: a UTF-16 surrogate without its pair: U+D83D\n", 1 },
+        // Arguments are no stream: no mark to look for.
+        Case { "ArgumentsUntouched", { "-t", kBom + G }, "", kBom + I + "\n" }),
+    CaseName);
+
 std::string LongLine(int line, char shown)
 {
     return "onecid: line " + std::to_string(line)
@@ -321,6 +439,11 @@ INSTANTIATE_TEST_SUITE_P(InText, Onecid,
             "x" + G + " " + G + "_ a0x" + I + " " + I + "9 y\\x" + I + "\n" },
         Case { "OnlyToInternal", { "-t", "-i" }, G + " " + I + "\n", I + " " + I + "\n" },
         Case { "OnlyToGuid", { "-t", "-g" }, G + " " + I + "\n", G + " " + G + "\n" },
+        // "Only the GUIDs, as 0x": the direction chosen, then the form written.
+        Case { "OnlyToInternalAsMsSql", { "-t", "-i", "-o", "mssql" }, G + " " + I + "\n",
+            "0x" + IU + " " + I + "\n" },
+        Case { "OnlyToGuidAsPg", { "-t", "-g", "-o", "pg" }, G + " " + I + "\n",
+            G + " \\x" + I + "\n" },
         Case { "OutputForm", { "-t", "-o", "mssql" }, "id=" + G + ";\n", "id=0x" + IU + ";\n" },
         Case { "Upper", { "-t", "--upper" }, "id=" + G + "\n", "id=" + IU + "\n" },
         Case { "NoIdentifierNoReport", { "-t" }, "plain text\n", "plain text\n" }),
@@ -461,6 +584,29 @@ TEST(OnecidUniqueIdentifier, FollowsTheByteRuleOnRandomReferences)
         = RunProcess(kExe, { "--from=uniqueidentifier", "-o", "internal", "--lower" }, expected);
     EXPECT_EQ(back.out, internals);
     EXPECT_EQ(back.status, 0);
+}
+
+// ONECID_FINDER: a name that is no finder, or one this processor or build lacks, is refused
+// before anything is read or written.
+TEST(OnecidFinder, OnlyOneThatRunsIsTaken)
+{
+    EXPECT_EQ(Finders().front(), "portable");
+    for (const char *name : { "bogus", "portable", "sse2", "avx2", "avx512" }) {
+        setenv("ONECID_FINDER", name, 1);
+        const ProcessResult result = RunProcess(kExe, { "-t" }, G + "\n");
+        unsetenv("ONECID_FINDER");
+        SCOPED_TRACE(name);
+        if (std::find(Finders().begin(), Finders().end(), name) != Finders().end()) {
+            EXPECT_EQ(result.out, I + "\n");
+            EXPECT_EQ(result.status, 0);
+            continue;
+        }
+        const std::string head = std::string("onecid: ONECID_FINDER=") + name + ": ";
+        EXPECT_EQ(result.err.rfind(head, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 2);
+    }
 }
 
 TEST(OnecidHelp, GoesToStandardOutput)
@@ -652,6 +798,49 @@ TEST(OnecidStreams, InTextInputFileShrinkingIsAReadError)
     EXPECT_EQ(result.err, "onecid: read error: the input file shrank while being read\n");
 }
 
+// A file that is both input and output, as cat refuses it: nothing written, the file as it was.
+// Cut to nothing first (>), it is an empty input, as for cat. The file size limit ends a program
+// that takes its own output as input before it fills the disk.
+TEST(OnecidStreams, InputFileIsOutputFileRefused)
+{
+    const std::string path = testing::TempDir() + "onecid_self_" + std::to_string(getpid());
+    const struct {
+        const char *redirections;
+        std::vector<std::string> args;
+        bool refused;
+    } cases[] = {
+        { "<\"$f\" >>\"$f\"", {}, true }, { "<\"$f\" >>\"$f\"", { "-t" }, true },
+        { "<\"$f\" >>\"$f\"", { "-t", "--row-binary" }, true },
+        { "<\"$f\" 1<>\"$f\"", { "-i" }, true }, // written over from its start
+        { "<\"$f\" >\"$f\"", {}, false },
+        { "<\"$f\" >>\"$f\"", { G }, false }, // arguments: the input is not read
+    };
+    for (const auto &c : cases) {
+        const std::string content = G + "\n" + I + "\n";
+        ASSERT_TRUE(WriteFile(path, content));
+        std::vector<std::string> args = { "-c",
+            "ulimit -f 64; f=$1; shift; \"$0\" \"$@\" " + std::string(c.redirections), kExe, path };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult result = RunProcess("/bin/sh", args, "");
+        std::string after;
+        if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+                after.append(buffer, n);
+            std::fclose(file);
+        }
+        SCOPED_TRACE(std::string(c.redirections) + " " + testing::PrintToString(c.args));
+        if (c.refused) {
+            EXPECT_EQ(result.err, "onecid: input file is output file\n");
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(after, content);
+        } else {
+            EXPECT_EQ(result.status, 0) << result.err;
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
 {
     std::string input;
@@ -677,7 +866,8 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
 }
 
 // A large file on standard input is converted in chunks cut after a line end, on several
-// threads; the result must be the single-threaded one of a pipe wherever the chunks' edges fall.
+// threads (on Windows as on Linux); the result must be the single-threaded one of a pipe wherever
+// the chunks' edges fall.
 constexpr std::size_t kChunk = onecid::cli::kTextChunk;
 constexpr std::size_t kParallelMin = onecid::cli::kParallelTextMin;
 
@@ -745,6 +935,11 @@ TEST_P(OnecidFileInChunks, AsFromAPipe)
     }
     const ProcessResult piped = RunProcess(kExe, c.args, input);
     const ProcessResult mapped = RunProcess(kExe, c.args, "", path.c_str());
+    // onecid.exe under Wine: the same bytes as the Linux onecid, too.
+    if (kExe != ONECID_EXE) {
+        EXPECT_TRUE(RunProcess(ONECID_EXE, c.args, "", path.c_str()).out == mapped.out)
+            << "differs from Linux";
+    }
     std::remove(path.c_str());
     ASSERT_EQ(piped.status, 0) << piped.err;
     ASSERT_NE(piped.out, input) << "nothing converted";
@@ -804,8 +999,114 @@ INSTANTIATE_TEST_SUITE_P(Edges, OnecidFileInChunks,
         ChunkCase { "OneLine", [] { return OneLine(kParallelMin + kChunk / 2, 26); } },
         ChunkCase { "OtherForm", [] { return LogLines(kParallelMin, 27); },
             { "-t", "-o", "mssql", "--upper" } },
-        ChunkCase { "GuidsOnly", [] { return LogLines(kParallelMin, 28); }, { "-t", "-i" } }),
+        ChunkCase { "GuidsOnly", [] { return LogLines(kParallelMin, 28); }, { "-t", "-i" } },
+        // After a byte order mark, the mapping's start is no page's: the mark written back first.
+        ChunkCase { "ByteOrderMark", [] { return kBom + LogLines(kParallelMin + kChunk, 29); } },
+        ChunkCase {
+            "Utf16", [] { return Utf16("\uFEFF" + LogLines(kParallelMin / 2, 30) + "Жук 😀"); } }),
     [](const testing::TestParamInfo<ChunkCase> &info) { return std::string(info.param.name); });
+
+// A large file is converted with threads, or, on one CPU, without; an output to a file (rather
+// than a pipe that the test reads) lets the writer run ahead of the workers, so that it must wait
+// for each chunk, also in a slot that a chunk before it used.
+TEST(OnecidFileInChunksSlots, WriterWaitsForEveryChunk)
+{
+    const std::string input = LogLines(kParallelMin + 20 * kChunk, 40) + "\n";
+    const std::string path = testing::TempDir() + "onecid_slots_" + std::to_string(getpid());
+    ASSERT_TRUE(WriteFile(path, input));
+    const ProcessResult piped = RunProcess(kExe, { "-t", "-o", "mssql", "--upper" }, input);
+    for (const char *cpus : { "0,1", "0" }) {
+        const ProcessResult mapped = RunProcess("/bin/sh",
+            { "-c",
+                "taskset -c \"$2\" \"$0\" -t -o mssql --upper < \"$1\" > \"$1.out\" && cat "
+                "\"$1.out\"",
+                kExe, path, cpus },
+            "");
+        EXPECT_EQ(mapped.status, 0) << mapped.err;
+        EXPECT_TRUE(mapped.out == piped.out) << "on CPUs " << cpus;
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".out").c_str());
+}
+
+// What happens to the input file while onecid -t converts it where it lies.
+struct ChangeCase {
+    const char *name;
+    const char *change; ///< shell commands on the file "$f", once onecid waits on its output
+    bool shrinks; ///< the run ends with the read error; else it converts the file as it was
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OnecidChangingFile : public testing::TestWithParam<std::tuple<ChangeCase, bool>> { };
+
+// Whatever happens to the file, no byte is made up (the input holds no NUL, the zeros of lost
+// pages would show as such) and the output is a prefix of the whole file's conversion. onecid
+// writes into a FIFO whose reader takes one byte, changes the file, then reads the rest; by then
+// onecid waits on the full FIFO far before the file's end (a few chunks in flight: megabytes).
+TEST_P(OnecidChangingFile, WritesNothingTheFileDoesNotHold)
+{
+    const auto &[c, threads] = GetParam();
+    static const std::string input = LogLines(kParallelMin * 2 + 1234, 41) + "\n";
+    static const std::string converted = RunProcess(kExe, { "-t" }, input).out;
+    const std::string path = testing::TempDir() + "onecid_changing_" + std::to_string(getpid());
+    ASSERT_TRUE(WriteFile(path, input));
+    const std::string script
+        = std::string("f=$1; p=$f.fifo; rm -f \"$p\"; mkfifo \"$p\" || exit 9\n")
+        + (threads ? "" : "taskset -c 0 ") + "\"$0\" -t < \"$f\" > \"$p\" 2> \"$f.err\" & pid=$!\n"
+        + "exec 3< \"$p\"\n"
+          "dd bs=1 count=1 status=none <&3\n"
+          "threads=$(ls /proc/$pid/task | wc -l)\n"
+        + c.change
+        + "\ncat <&3\n"
+          "wait $pid; status=$?\n"
+          "cat \"$f.err\" >&2; rm -f \"$p\" \"$f.err\"\n"
+          "echo \"status $status threads $threads\" >&2\n";
+    const ProcessResult result = RunProcess("/bin/bash", { "-c", script, kExe, path }, "");
+    std::remove(path.c_str());
+    EXPECT_EQ(result.out.find('\0'), std::string::npos) << "a zero byte written";
+    EXPECT_TRUE(converted.starts_with(result.out))
+        << "not a prefix of the conversion: " << result.out.size() << " bytes";
+    const std::string tail = std::string("status ") + (c.shrinks ? "2" : "0") + " threads ";
+    if (c.shrinks) {
+        EXPECT_LT(result.out.size(), converted.size());
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+            "onecid: read error: the input file shrank while being read\n");
+    } else {
+        EXPECT_EQ(result.out.size(), converted.size());
+    }
+    const std::size_t at = result.err.find("status ");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(at, tail.size()), tail) << result.err;
+    // One CPU, one thread: the threads follow the CPUs that the process may use.
+    const int running = std::atoi(result.err.c_str() + at + tail.size());
+    if (threads)
+        EXPECT_GT(running, 1);
+    else
+        EXPECT_EQ(running, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OnecidChangingFile,
+    testing::Combine(
+        testing::Values(
+            // No SIGBUS: the kernel shows zeros past the new end within the page.
+            ChangeCase { "CutInsideTheLastPage",
+                "truncate -s $(( $(stat -c %s \"$f\") - 10 )) \"$f\"", true },
+            ChangeCase { "CutMidFile", "truncate -s 40000000 \"$f\"", true },
+            ChangeCase { "CutToZero", "truncate -s 0 \"$f\"", true },
+            // What is added after the start is not read: the file as it was when onecid began.
+            ChangeCase {
+                "Append", "printf '%s\\n' 11d9f4f79f2cc0e194cd4881a8370030 >> \"$f\"", false },
+            ChangeCase { "ReplacedByRename",
+                "printf 'other\\n' > \"$f.new\" && mv \"$f.new\" \"$f\"", false }),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<ChangeCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) ? "Threads" : "OneCpu");
+    });
 
 struct MemoryCase {
     const char *name;
@@ -866,5 +1167,55 @@ INSTANTIATE_TEST_SUITE_P(Streams, OnecidMemory,
             { testing::TempDir() + "onecid_mapped_" + std::to_string(getpid()), IU },
             std::to_string(268435456 / 64 * 66) + "\n", "", true, 0, 64 * 1024 }),
     [](const testing::TestParamInfo<MemoryCase> &info) { return std::string(info.param.name); });
+
+// Out of memory ends the run with a message and status 2, never an abort, from the writer or
+// from any worker (under each limit below, some of them cannot have their chunk's buffer), and
+// what was written is a prefix of the conversion. The lowest limits leave no room for the
+// mapping: the file is then read, and converted whole.
+TEST(OnecidMemory, OutOfMemoryIsAnError)
+{
+    const std::string input = LogLines(2 * kParallelMin, 42) + "\n";
+    const std::string path = testing::TempDir() + "onecid_limited_" + std::to_string(getpid());
+    ASSERT_TRUE(WriteFile(path, input));
+    const std::string converted = RunProcess(kExe, { "-t" }, input).out;
+    int failed = 0;
+    for (int limit = 40000; limit <= 240000; limit += 20000) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+        const ProcessResult result = RunProcess("/bin/sh",
+            { "-c", "ulimit -v $2 && exec \"$0\" -t < \"$1\"", kExe, path, std::to_string(limit) },
+            "");
+        EXPECT_TRUE(result.status == 0 || result.status == 2) << result.status << result.err;
+        if (result.status == 2) {
+            ++failed;
+            EXPECT_EQ(result.err, "onecid: out of memory\n");
+            EXPECT_TRUE(converted.starts_with(result.out)) << result.out.size() << " bytes";
+        } else if (result.status == 0) {
+            EXPECT_TRUE(result.out == converted);
+        }
+    }
+    std::remove(path.c_str());
+    EXPECT_GT(failed, 0) << "no limit ran out of memory";
+}
+
+// A RowBinary value of 300 MB under a limit of 200 MB: the values before it are written.
+TEST(OnecidMemory, OutOfMemoryInARowBinaryValue)
+{
+    std::string head = std::string(1, static_cast<char>(G.size())) + G;
+    for (unsigned long long n = 300000000; n != 0; n >>= 7)
+        head += static_cast<char>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0));
+    const std::string path = testing::TempDir() + "onecid_value_" + std::to_string(getpid());
+    ASSERT_TRUE(WriteFile(path, head));
+    const ProcessResult result = RunProcess("/bin/sh",
+        { "-c",
+            "{ cat \"$1\"; head -c 300000000 /dev/zero 2>/dev/null; } | (ulimit -v 200000 && exec "
+            "\"$0\" -t "
+            "--row-binary)",
+            kExe, path },
+        "");
+    std::remove(path.c_str());
+    EXPECT_EQ(result.out, std::string(1, static_cast<char>(I.size())) + I);
+    EXPECT_EQ(result.err, "onecid: out of memory\n");
+    EXPECT_EQ(result.status, 2);
+}
 
 } // namespace

@@ -115,4 +115,45 @@ TEST(OnecidWindows, ConsoleInputKeepsUnicode)
     EXPECT_NE(shown.find(converted), std::string::npos) << shown;
 }
 
+// A file that PowerShell 5.1 wrote with > (UTF-16 little-endian, after its mark), on standard
+// input as a file: converted, and written back in UTF-16 after the same mark.
+TEST(OnecidWindows, Utf16FileConvertsInUtf16)
+{
+    const std::string path = testing::TempDir() + "onecid_utf16_" + std::to_string(getpid());
+    const std::string internal = "11d9f4f79f2cc0e194cd4881a8370030";
+    const auto utf16 = [](const std::string &ascii) {
+        std::string text = "\xFF\xFE";
+        for (const char c : ascii)
+            text += std::string { c, '\0' };
+        return text;
+    };
+    std::ofstream(path, std::ios::binary) << utf16(G + "\r\n" + internal + "\r\n");
+    for (const std::vector<std::string> &args :
+        { std::vector<std::string> {}, std::vector<std::string> { "-t" } }) {
+        const ProcessResult result = RunProcess(kExe, args, "", path.c_str());
+        EXPECT_EQ(result.out, utf16(internal + "\r\n" + G + "\r\n"));
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+    std::remove(path.c_str());
+}
+
+// onecid.exe < f >> f is refused as on Linux: nothing written, the file as it was. The file size
+// limit stops a program that does not refuse it before it fills the disk, and is far above the
+// registry files that the wineserver this may start writes.
+TEST(OnecidWindows, InputFileIsOutputFileRefused)
+{
+    const std::string path = testing::TempDir() + "onecid_self_" + std::to_string(getpid());
+    const std::string content = G + "\n";
+    std::ofstream(path, std::ios::binary) << content;
+    const ProcessResult result = RunProcess("/bin/sh",
+        { "-c", "ulimit -f 65536; \"$0\" \"$1\" < \"$2\" >> \"$2\"", kRunner, kExe, path }, "");
+    std::string after;
+    std::getline(std::ifstream(path, std::ios::binary), after, '\0');
+    std::remove(path.c_str());
+    EXPECT_EQ(result.err, "onecid: input file is output file\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(after, content);
+}
+
 } // namespace

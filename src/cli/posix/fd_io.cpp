@@ -1,9 +1,12 @@
 // The standard streams on POSIX systems; windows/fd_io.cpp holds the Windows ones.
 #include "fd_io.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,14 +31,16 @@ void EndAsClosedPipe()
 }
 
 // The one mapped input, for the SIGBUS handler: a file that shrinks while mapped faults at the
-// pages past its new end.
+// pages past its new end, and so does one whose page cannot be read.
 char *gMapped = nullptr;
 std::size_t gMappedSize = 0;
 std::uintptr_t gPageSize = 0; // sysconf is not safe in a signal handler
-volatile std::sig_atomic_t gCut = 0;
+// The first page that faulted, from the mapping's start; SIZE_MAX while none has.
+std::atomic<std::size_t> gFault = SIZE_MAX;
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "read in a signal handler");
 
-// Zero pages take the place of the lost ones, so the conversion runs to its end and the cut is
-// reported then, rather than the program dying mid-write.
+// Zero pages take the place of the lost ones, so that the conversion goes on without dying
+// mid-write; what met them is never written, since WholeLost tells the converter first.
 void OnBusError(int signal, siginfo_t *info, void *)
 {
     char *const at = static_cast<char *>(info->si_addr);
@@ -45,7 +50,9 @@ void OnBusError(int signal, siginfo_t *info, void *)
         if (mmap(from, static_cast<std::size_t>(gMapped + gMappedSize - from), PROT_READ,
                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
             != MAP_FAILED) {
-            gCut = 1;
+            const auto page = static_cast<std::size_t>(from - gMapped);
+            if (page < gFault.load())
+                gFault.store(page);
             return;
         }
     }
@@ -53,10 +60,21 @@ void OnBusError(int signal, siginfo_t *info, void *)
     std::raise(signal);
 }
 
+bool IsRegular(int fd, struct stat &info)
+{
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 long FdSource::Read(char *buffer, std::size_t size)
 {
+    if (peekedBegin_ < peekedEnd_) {
+        const std::size_t n = std::min(size, peekedEnd_ - peekedBegin_);
+        std::memcpy(buffer, peeked_ + peekedBegin_, n);
+        peekedBegin_ += n;
+        return static_cast<long>(n);
+    }
     if (map_ != nullptr)
         return 0;
     for (;;) {
@@ -64,6 +82,50 @@ long FdSource::Read(char *buffer, std::size_t size)
         if (got >= 0 || errno != EINTR)
             return static_cast<long>(got);
     }
+}
+
+std::string_view FdSource::Peek(std::size_t size)
+{
+    size = std::min(size, sizeof peeked_);
+    struct stat info;
+    if (map_ != nullptr)
+        return {};
+    if (peekedBegin_ == peekedEnd_ && IsRegular(fd_, info)) {
+        // A file is looked at where it lies, so that it can still be mapped from here.
+        const off_t at = lseek(fd_, 0, SEEK_CUR);
+        for (;;) {
+            const ssize_t got = at < 0 ? -1 : pread(fd_, peeked_, size, at);
+            if (got >= 0)
+                return { peeked_, static_cast<std::size_t>(got) };
+            if (errno != EINTR)
+                return {};
+        }
+    }
+    if (peekedBegin_ > 0) {
+        std::memmove(peeked_, peeked_ + peekedBegin_, peekedEnd_ - peekedBegin_);
+        peekedEnd_ -= peekedBegin_;
+        peekedBegin_ = 0;
+    }
+    if (peekedEnd_ < size)
+        for (;;) {
+            const ssize_t got = ::read(fd_, peeked_ + peekedEnd_, size - peekedEnd_);
+            if (got > 0)
+                peekedEnd_ += static_cast<std::size_t>(got);
+            if (got >= 0 || errno != EINTR)
+                break;
+        }
+    return { peeked_, std::min(size, peekedEnd_) };
+}
+
+bool FdSource::IsOutputFile() const
+{
+    // As cat refuses it: `onecid < f >> f` would read its own output for ever.
+    struct stat in, out;
+    if (!IsRegular(fd_, in) || !IsRegular(output_, out) || in.st_dev != out.st_dev
+        || in.st_ino != out.st_ino)
+        return false;
+    const off_t at = lseek(fd_, 0, SEEK_CUR);
+    return at >= 0 && at < in.st_size;
 }
 
 FdSource::~FdSource()
@@ -77,7 +139,7 @@ FdSource::~FdSource()
 std::string_view FdSource::Whole()
 {
     struct stat info;
-    if (map_ != nullptr || gMapped != nullptr || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+    if (map_ != nullptr || gMapped != nullptr || peekedBegin_ < peekedEnd_ || !IsRegular(fd_, info))
         return {};
     const off_t at = lseek(fd_, 0, SEEK_CUR);
     if (at < 0 || info.st_size <= at || static_cast<std::uintmax_t>(info.st_size) > SIZE_MAX / 2)
@@ -102,11 +164,32 @@ std::string_view FdSource::Whole()
     lseek(fd_, info.st_size, SEEK_SET);
     map_ = map;
     mapSize_ = size;
+    mapStart_ = start;
     wholeOffset_ = static_cast<std::size_t>(at - start);
     gPageSize = static_cast<std::uintptr_t>(page);
+    gFault.store(SIZE_MAX);
     gMapped = static_cast<char *>(map);
     gMappedSize = size;
     return { gMapped + (at - start), static_cast<std::size_t>(info.st_size - at) };
+}
+
+const char *FdSource::WholeLost(std::size_t size)
+{
+    if (map_ == nullptr)
+        return nullptr;
+    // A cut inside the last page raises nothing (the kernel shows zeros past the new end), and
+    // a cut further on raises SIGBUS only where a page is touched: the size tells either.
+    struct stat info;
+    if (fstat(fd_, &info) != 0)
+        return std::strerror(errno);
+    const auto fileSize = static_cast<unsigned long long>(info.st_size);
+    if (fileSize < static_cast<unsigned long long>(mapStart_) + wholeOffset_ + size)
+        return kShrank;
+    // A page that faulted though the file still holds it could not be read.
+    const std::size_t fault = gFault.load();
+    if (fault != SIZE_MAX && fault < wholeOffset_ + size)
+        return std::strerror(EIO);
+    return nullptr;
 }
 
 void FdSource::WholeUsed(std::size_t size)
@@ -121,11 +204,6 @@ void FdSource::WholeUsed(std::size_t size)
     const std::size_t upTo = done - done % kStep;
     madvise(static_cast<char *>(map_) + released_, upTo - released_, MADV_DONTNEED);
     released_ = upTo;
-}
-
-bool FdSource::WholeShrank() const
-{
-    return map_ != nullptr && gCut != 0;
 }
 
 bool FdSink::Write(const char *data, std::size_t size)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -195,9 +196,157 @@ long ReadConsoleUtf8(ConsoleInput &input, char *buffer, std::size_t size)
 
 long FdSource::Read(char *buffer, std::size_t size)
 {
+    if (peekedBegin_ < peekedEnd_) {
+        const std::size_t n = size < peekedEnd_ - peekedBegin_ ? size : peekedEnd_ - peekedBegin_;
+        std::memcpy(buffer, peeked_ + peekedBegin_, n);
+        peekedBegin_ += n;
+        return static_cast<long>(n);
+    }
+    if (map_ != nullptr)
+        return 0;
     if (fd_ == 0 && consoleInput.handle != nullptr)
         return ReadConsoleUtf8(consoleInput, buffer, size);
     return _read(fd_, buffer, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));
+}
+
+FdSource::~FdSource()
+{
+    if (map_ != nullptr)
+        UnmapViewOfFile(map_);
+    if (mapping_ != nullptr)
+        CloseHandle(mapping_);
+}
+
+std::string_view FdSource::Whole()
+{
+    if (map_ != nullptr || (fd_ == 0 && consoleInput.handle != nullptr))
+        return {};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+    LARGE_INTEGER size, at;
+    const LARGE_INTEGER zero {};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK
+        || !GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, zero, &at, FILE_CURRENT))
+        return {};
+    // What Peek holds is taken again from the mapping.
+    const long long from = at.QuadPart - static_cast<long long>(peekedEnd_ - peekedBegin_);
+    if (from < 0 || size.QuadPart <= from
+        || static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX / 2)
+        return {};
+    // The view starts at a multiple of the allocation granularity; the input at from.
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const long long start = from - from % system.dwAllocationGranularity;
+    const auto length = static_cast<std::size_t>(size.QuadPart - start);
+    const HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping == nullptr)
+        return {};
+    void *const view = MapViewOfFile(mapping, FILE_MAP_READ, static_cast<DWORD>(start >> 32),
+        static_cast<DWORD>(start & 0xFFFFFFFF), length);
+    if (view == nullptr) {
+        CloseHandle(mapping);
+        return {};
+    }
+    // As a read would: whoever shares the handle goes on after what was taken.
+    SetFilePointerEx(handle, size, nullptr, FILE_BEGIN);
+    peekedBegin_ = peekedEnd_ = 0;
+    map_ = view;
+    mapping_ = mapping;
+    mapSize_ = length;
+    mapStart_ = start;
+    wholeOffset_ = static_cast<std::size_t>(from - start);
+    return { static_cast<const char *>(view) + wholeOffset_,
+        static_cast<std::size_t>(size.QuadPart - from) };
+}
+
+const char *FdSource::WholeLost(std::size_t size)
+{
+    // Windows refuses to cut a file that is mapped (ERROR_USER_MAPPED_FILE), but Wine lets a
+    // Linux process cut it: the size tells.
+    LARGE_INTEGER now;
+    if (map_ == nullptr)
+        return nullptr;
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd_)), &now))
+        return std::strerror(EIO);
+    if (static_cast<unsigned long long>(now.QuadPart)
+        < static_cast<unsigned long long>(mapStart_) + wholeOffset_ + size)
+        return kShrank;
+    return nullptr;
+}
+
+void FdSource::WholeUsed(std::size_t size)
+{
+    // The pages read would stay in the working set until the end: unlocking pages that are not
+    // locked takes them out of it, every few megabytes, so that a file of any size costs about
+    // that much.
+    constexpr std::size_t kStep = 16 << 20;
+    const std::size_t done = wholeOffset_ + size;
+    if (map_ == nullptr || done < released_ + kStep)
+        return;
+    const std::size_t upTo = done - done % kStep;
+    VirtualUnlock(static_cast<char *>(map_) + released_, upTo - released_);
+    released_ = upTo;
+}
+
+std::string_view FdSource::Peek(std::size_t size)
+{
+    // Typed text comes as UTF-8 from ReadConsoleW: no byte order mark to look for.
+    if (map_ != nullptr || (fd_ == 0 && consoleInput.handle != nullptr))
+        return {};
+    size = size < sizeof peeked_ ? size : sizeof peeked_;
+    if (peekedBegin_ > 0) {
+        std::memmove(peeked_, peeked_ + peekedBegin_, peekedEnd_ - peekedBegin_);
+        peekedEnd_ -= peekedBegin_;
+        peekedBegin_ = 0;
+    }
+    if (peekedEnd_ < size) {
+        const int got = _read(fd_, peeked_ + peekedEnd_, static_cast<unsigned>(size - peekedEnd_));
+        if (got > 0)
+            peekedEnd_ += static_cast<std::size_t>(got);
+    }
+    return { peeked_, size < peekedEnd_ ? size : peekedEnd_ };
+}
+
+namespace {
+
+// The identity of the file behind handle: FileIdInfo (Windows 8 on; what Wine answers), else the
+// older volume serial number and file index.
+bool FileIdentity(HANDLE handle, FILE_ID_INFO &id)
+{
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return false;
+    id = {};
+    id.VolumeSerialNumber = info.dwVolumeSerialNumber;
+    std::memcpy(id.FileId.Identifier, &info.nFileIndexLow, sizeof info.nFileIndexLow);
+    std::memcpy(id.FileId.Identifier + 4, &info.nFileIndexHigh, sizeof info.nFileIndexHigh);
+    return true;
+}
+
+} // namespace
+
+bool FdSource::IsOutputFile() const
+{
+    // As cat refuses it: `onecid < f >> f` would read its own output for ever.
+    const auto in = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+    const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(output_));
+    FILE_ID_INFO a, b;
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || !FileIdentity(in, a)
+        || !FileIdentity(out, b) || a.VolumeSerialNumber != b.VolumeSerialNumber
+        || std::memcmp(&a.FileId, &b.FileId, sizeof a.FileId) != 0)
+        return false;
+    FILE_STANDARD_INFO standard;
+    LARGE_INTEGER at;
+    const LARGE_INTEGER zero {};
+    if (!GetFileInformationByHandleEx(in, FileStandardInfo, &standard, sizeof standard)
+        || !SetFilePointerEx(in, zero, &at, FILE_CURRENT))
+        return false;
+    // What Peek holds is still to be read.
+    const auto left = static_cast<long long>(peekedEnd_ - peekedBegin_);
+    return at.QuadPart - left < standard.EndOfFile.QuadPart;
 }
 
 bool FdSink::Write(const char *data, std::size_t size)

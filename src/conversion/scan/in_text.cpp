@@ -70,7 +70,7 @@ HexRunFinder BestHexRunFinder()
         return avx512;
     if (const HexRunFinder avx2 = HasAvx2() ? Avx2HexRunFinder() : nullptr)
         return avx2;
-    if (const HexRunFinder sse2 = Sse2HexRunFinder())
+    if (const HexRunFinder sse2 = KernelLimit() >= Kernels::Sse2 ? Sse2HexRunFinder() : nullptr)
         return sse2;
     return PortableHexRunFinder();
 }
