@@ -9,7 +9,6 @@
 #include "onecid/scan.h"
 #include "onecid/text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +50,6 @@ const char *NotOfForm(InputForm form)
         return "not a uniqueidentifier";
     }
     return kNotRecognised;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
 std::string input;
@@ -156,14 +150,15 @@ private:
             id = onecid::ReadForm(line, from_, buffer);
             if (!id) {
                 out += line;
-                Report(NotOfForm(from_), line);
+                if (!onecid::IsBlankOnly(line))
+                    Report(NotOfForm(from_), line);
                 return;
             }
         } else {
             id = onecid::Recognise(line);
             if (!id) {
                 out += line;
-                if (!std::all_of(line.begin(), line.end(), IsBlank))
+                if (!onecid::IsBlankOnly(line))
                     Report(kNotRecognised, line);
                 return;
             }

@@ -48,11 +48,6 @@ bool AcceptsInternal(const Options &options)
     return options.direction != Direction::ToInternal;
 }
 
-bool IsBlankOnly(std::string_view s)
-{
-    return TrimBlanks(s).empty();
-}
-
 // The line end at p: "\n" or "\r\n"; returns its length, or 0 if there is none.
 inline std::size_t LineEnd(const char *p, const char *end)
 {

@@ -146,4 +146,9 @@ std::optional<Identifier> ReadForm(
     return std::nullopt;
 }
 
+bool IsBlankOnly(std::string_view input)
+{
+    return TrimBlanks(input).empty();
+}
+
 } // namespace onecid

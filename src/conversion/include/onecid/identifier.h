@@ -80,6 +80,9 @@ std::optional<Identifier> ReadForm(
 template <detail::StringRvalue Text>
 std::optional<Identifier> ReadForm(Text &&, InputForm, std::array<char, kInternalSize> &) = delete;
 
+/// Whether input holds nothing but the blanks that Recognise and ReadForm take around an input.
+bool IsBlankOnly(std::string_view input);
+
 /// Writes the 36-character uniqueidentifier text of the internal identifier at internal: its
 /// first three fields byte-reversed, as SQL Server keeps them; letters as they are.
 void InternalToUniqueIdentifier(const char *internal, char *out);
