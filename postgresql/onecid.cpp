@@ -7,6 +7,7 @@ extern "C" {
 #include "postgres.h"
 #include "fmgr.h"
 #include "mb/pg_wchar.h"
+#include "utils/memutils.h"
 #include "utils/uuid.h"
 }
 // clang-format on
@@ -62,6 +63,19 @@ std::string_view LeadingCharacters(PG_FUNCTION_ARGS, std::size_t characters)
     return TextView(PG_DETOAST_DATUM_SLICE(datum, 0, bytes));
 }
 
+// The core reads UTF-8: in a database of another encoding an input is converted first, so that
+// its blanks are the characters they are there (byte A0 is a no-break space in LATIN1, and C2 A0
+// is "Â" and one). An input too long for the server to convert (a quarter of its largest
+// allocation) can hold an identifier only among blanks nobody types; it is read as it is.
+std::string_view InUtf8(std::string_view input)
+{
+    if (onecid::postgresql::DatabaseIsUtf8() || GetDatabaseEncoding() == PG_SQL_ASCII
+        || input.size() >= MaxAllocSize / MAX_CONVERSION_GROWTH)
+        return input;
+    const char *converted = pg_server_to_any(input.data(), static_cast<int>(input.size()), PG_UTF8);
+    return { converted, converted == input.data() ? input.size() : std::strlen(converted) };
+}
+
 text *NewText(const char *data, std::size_t size)
 {
     auto *result = static_cast<text *>(palloc(VARHDRSZ + size));
@@ -103,7 +117,7 @@ PG_FUNCTION_INFO_V1(onecid_ref_text);
 Datum onecid_ref_text(PG_FUNCTION_ARGS)
 {
     const std::string_view input = TextView(PG_GETARG_TEXT_PP(0));
-    const auto id = onecid::Recognise(input);
+    const auto id = onecid::Recognise(InUtf8(input));
     if (!id) {
         // Shown as onecid's reports show it where the database and the client take UTF-8, in
         // ASCII where either may not: a message the client cannot be sent would reach it as

@@ -1,7 +1,7 @@
--- The plain script's blanks in a database of each encoding: space, tab and every Unicode space
--- separator that the encoding holds (SQL_ASCII: their UTF-8 bytes), on the short path and on the
+-- The blanks in a database of each encoding: space, tab and every Unicode space separator that
+-- the encoding holds (SQL_ASCII: their UTF-8 bytes), on the short path and on the plain script's
 -- long one (over 4096 bytes); characters beside them that are no blanks, or share their bytes, are
--- taken for no blank. (The extension reads the bytes as UTF-8 in every encoding.)
+-- taken for no blank.
 \set SHOW_CONTEXT never
 CREATE FUNCTION pg_temp.held(utf8 text) RETURNS text LANGUAGE plpgsql AS $$
 BEGIN
@@ -17,6 +17,7 @@ EXCEPTION WHEN OTHERS THEN
     RETURN SQLSTATE;
 END
 $$;
+
 -- Each blank the encoding holds, before and after a GUID and a {GUID}, with space and tab.
 SELECT count(c) = CASE WHEN getdatabaseencoding() IN ('UTF8', 'SQL_ASCII') THEN 16 ELSE 1 END
            AS blanks_held,
@@ -32,10 +33,6 @@ SELECT count(c) = CASE WHEN getdatabaseencoding() IN ('UTF8', 'SQL_ASCII') THEN 
 FROM (SELECT pg_temp.held(u) AS c
       FROM unnest('{c2a0,e19a80,e28080,e28081,e28082,e28083,e28084,e28085,e28086,e28087,e28088,
                     e28089,e2808a,e280af,e2819f,e38080}'::text[]) AS u) AS t;
- blanks_held | around | with_ascii | long | not_inside 
--------------+--------+------------+------+------------
- t           | t      | t          | t    | t
-(1 row)
 
 -- No blanks: zero-width space, line separator, NEL, BOM, U+180E; Cyrillic Er (D0 A0 in UTF-8),
 -- A with circumflex (C2 in LATIN1), U+3001 (E3 80 81; A1 A2 in EUC_JP) and Hiragana small A (A4 A1
@@ -50,8 +47,3 @@ SELECT count(c) > 0 AS some_held,
                 = '22P02') AS long_before
 FROM (SELECT pg_temp.held(u) AS c
       FROM unnest('{e2808b,e280a8,c285,efbbbf,e1a08e,d0a0,c382,e38081,e38181}'::text[]) AS u) AS t;
- some_held | before | after | long_after | long_before 
------------+--------+-------+------------+-------------
- t         | t      | t     | t          | t
-(1 row)
-
