@@ -28,30 +28,12 @@ using onecid::OutputForm;
 // The page's modes, numbered as the script numbers them.
 enum class Mode { Auto, InText, ToInternal, ToGuid, From };
 
-// onecid's bound of a line that may hold a shape, and the words of its reports. The public API
-// has no line converter: these follow `onecid` (src/cli), and the page's tests compare the two.
+// onecid's bound of a line that may hold a shape, and the words of its report of a long line. The
+// public API has no line converter: these follow `onecid` (src/cli), and the page's tests compare
+// the two.
 constexpr std::size_t kMaxLine = 64 * 1024;
 constexpr std::size_t kPending = kMaxLine + 1;
 constexpr const char *kLongLine = "longer than 65536 bytes";
-constexpr const char *kNotRecognised = "not a recognised identifier";
-
-const char *NotOfForm(InputForm form)
-{
-    switch (form) {
-    case InputForm::Guid:
-        return "not a GUID";
-    case InputForm::Internal:
-        return "not an internal identifier";
-    case InputForm::MsSql:
-        return "not a 0x... literal";
-    case InputForm::Pg:
-        return "not a \\x... literal";
-    case InputForm::UniqueIdentifier:
-        return "not a uniqueidentifier";
-    }
-    return kNotRecognised;
-}
-
 std::string input;
 std::string out;
 std::string err;
@@ -151,7 +133,7 @@ private:
             if (!id) {
                 out += line;
                 if (!onecid::IsBlankOnly(line))
-                    Report(NotOfForm(from_), line);
+                    Report(onecid::NotOfForm(from_), line);
                 return;
             }
         } else {
@@ -159,7 +141,7 @@ private:
             if (!id) {
                 out += line;
                 if (!onecid::IsBlankOnly(line))
-                    Report(kNotRecognised, line);
+                    Report(onecid::kNotRecognised, line);
                 return;
             }
         }

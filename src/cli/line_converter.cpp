@@ -14,25 +14,6 @@
 namespace onecid::cli {
 namespace {
 
-constexpr const char *kNotRecognised = "not a recognised identifier";
-
-const char *NotOfForm(InputForm form)
-{
-    switch (form) {
-    case InputForm::Guid:
-        return "not a GUID";
-    case InputForm::Internal:
-        return "not an internal identifier";
-    case InputForm::MsSql:
-        return "not a 0x... literal";
-    case InputForm::Pg:
-        return "not a \\x... literal";
-    case InputForm::UniqueIdentifier:
-        return "not a uniqueidentifier";
-    }
-    return kNotRecognised;
-}
-
 // The bare shapes that the fast paths take: with --from only those of its form, and none for the
 // forms that are not bare (a uniqueidentifier looks like a GUID but is not one).
 bool AcceptsGuid(const Options &options)

@@ -146,6 +146,23 @@ std::optional<Identifier> ReadForm(
     return std::nullopt;
 }
 
+const char *NotOfForm(InputForm form)
+{
+    switch (form) {
+    case InputForm::Guid:
+        return "not a GUID";
+    case InputForm::Internal:
+        return "not an internal identifier";
+    case InputForm::MsSql:
+        return "not a 0x... literal";
+    case InputForm::Pg:
+        return "not a \\x... literal";
+    case InputForm::UniqueIdentifier:
+        return "not a uniqueidentifier";
+    }
+    return kNotRecognised;
+}
+
 bool IsBlankOnly(std::string_view input)
 {
     return TrimBlanks(input).empty();

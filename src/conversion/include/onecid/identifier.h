@@ -80,6 +80,11 @@ std::optional<Identifier> ReadForm(
 template <detail::StringRvalue Text>
 std::optional<Identifier> ReadForm(Text &&, InputForm, std::array<char, kInternalSize> &) = delete;
 
+/// The words of a report of an input that Recognise refuses.
+inline constexpr const char *kNotRecognised = "not a recognised identifier";
+/// The words of a report of an input that ReadForm refuses as not of form ("not a GUID", ...).
+const char *NotOfForm(InputForm form);
+
 /// Whether input holds nothing but the blanks that Recognise and ReadForm take around an input.
 bool IsBlankOnly(std::string_view input);
 
