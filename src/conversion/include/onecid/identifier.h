@@ -110,11 +110,31 @@ std::string ToString(Identifier id, OutputForm form, LetterCase letterCase = Let
 /// Turns the ASCII letters between begin and end into the given case (AsTyped: leaves them).
 void ApplyCase(char *begin, char *end, LetterCase letterCase);
 
+/// The two orders 16 bytes of an identifier are kept in.
+enum class ByteOrder { Reference, Uuid };
+
+/// 16 bytes of an identifier in order. The order is part of the type, so that bytes of one order
+/// never pass for the other: ToReference of a reference does not compile.
+template <ByteOrder Order> struct Bytes {
+    std::array<unsigned char, 16> bytes;
+
+    static constexpr std::size_t size() { return 16; }
+    unsigned char *data() { return bytes.data(); }
+    const unsigned char *data() const { return bytes.data(); }
+    unsigned char &operator[](std::size_t i) { return bytes[i]; }
+    const unsigned char &operator[](std::size_t i) const { return bytes[i]; }
+    unsigned char *begin() { return bytes.data(); }
+    unsigned char *end() { return bytes.data() + size(); }
+    const unsigned char *begin() const { return bytes.data(); }
+    const unsigned char *end() const { return bytes.data() + size(); }
+    friend bool operator==(const Bytes &, const Bytes &) = default;
+};
+
 /// The 16 bytes of a 1C reference: the internal identifier's 32 digits, two a byte.
-using Reference = std::array<unsigned char, 16>;
+using Reference = Bytes<ByteOrder::Reference>;
 
 /// The 16 bytes of a UUID as the GUID text writes them (a uuid column, RFC 4122 byte order).
-using UuidBytes = std::array<unsigned char, 16>;
+using UuidBytes = Bytes<ByteOrder::Uuid>;
 
 /// The reference of id.
 Reference ToReference(Identifier id);
