@@ -24,6 +24,61 @@ enum class OutputForm { Other, Guid, Internal, MsSql, Pg, UniqueIdentifier };
 /// A form an input is read as exactly: GUID, internal, 0x, \x, or SQL Server's uniqueidentifier.
 enum class InputForm { Guid, Internal, MsSql, Pg, UniqueIdentifier };
 
+/// A form's name, as front-ends take it (onecid -o NAME, --from=NAME), and a note on what it is
+/// for a usage text (empty: the name says it).
+template <class FormEnum> struct NamedForm {
+    FormEnum form;
+    std::string_view name;
+    std::string_view note;
+};
+
+/// Every output form, in OutputForm's order: the one list of their names that front-ends take
+/// and show and the documentation is checked against. A new form is a row here and its writer
+/// in WriteIdentifier.
+inline constexpr std::array<NamedForm<OutputForm>, 6> kOutputForms { {
+    { OutputForm::Other, "other", "default" },
+    { OutputForm::Guid, "guid", "" },
+    { OutputForm::Internal, "internal", "" },
+    { OutputForm::MsSql, "mssql", "0x..." },
+    { OutputForm::Pg, "pg", "\\x..." },
+    { OutputForm::UniqueIdentifier, "uniqueidentifier", "as SQL Server shows a binary(16)" },
+} };
+
+/// Every input form, in InputForm's order, as kOutputForms: a new one is a row here and its
+/// reader in ReadForm.
+inline constexpr std::array<NamedForm<InputForm>, 5> kInputForms { {
+    { InputForm::Guid, "guid", "" },
+    { InputForm::Internal, "internal", "" },
+    { InputForm::MsSql, "mssql", "0x..." },
+    { InputForm::Pg, "pg", "\\x..." },
+    { InputForm::UniqueIdentifier, "uniqueidentifier", "SQL Server's text of a binary(16)" },
+} };
+
+namespace detail {
+/// Whether forms holds a named row for each form, in the enum's order, so that a form's row is
+/// forms[form].
+template <class FormEnum, std::size_t N>
+constexpr bool InFormOrder(const std::array<NamedForm<FormEnum>, N> &forms)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (forms[i].form != static_cast<FormEnum>(i) || forms[i].name.empty())
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::InFormOrder(kOutputForms) && detail::InFormOrder(kInputForms));
+
+/// The form of forms named name, if there is one.
+template <class FormEnum, std::size_t N>
+constexpr std::optional<FormEnum> FormNamed(
+    const std::array<NamedForm<FormEnum>, N> &forms, std::string_view name)
+{
+    for (const NamedForm<FormEnum> &named : forms)
+        if (named.name == name)
+            return named.form;
+    return std::nullopt;
+}
+
 /// The letter case of a written identifier: as in its input (for the 0x and \x literals and the
 /// uniqueidentifier text: their own, upper, lower and upper), upper or lower.
 enum class LetterCase { AsTyped, Upper, Lower };
