@@ -1,5 +1,5 @@
-// The documents name exactly the forms of the core's tables, in their order: a form added to a
-// table and not to the man page, the README or the zip's README fails here.
+// The documents and the web page name exactly the forms of the core's tables, in their order: a
+// form added to a table and not to the man page, the READMEs or the page's lists fails here.
 #include "onecid/identifier.h"
 
 #include <algorithm>
@@ -95,6 +95,20 @@ TEST(FormNames, AreThoseOfTheWindowsReadme)
     // "the form to write chosen by -o (other, guid, ...)", over lines.
     EXPECT_EQ(
         Words(Between(readme, "chosen by -o (", ")"), R"(\b([a-z]+)\b)"), NamesOf(kOutputForms));
+}
+
+TEST(FormNames, AreThoseOfTheWebPage)
+{
+    // The page passes a form to the core as its place in these lists: the enum's value.
+    const std::string engine = Read("web/engine.js");
+    EXPECT_EQ(Words(Between(engine, "outputs: [", "]"), "'([a-z]+)'"), NamesOf(kOutputForms));
+    EXPECT_EQ(Words(Between(engine, "froms: [", "]"), "'([a-z]+)'"), NamesOf(kInputForms));
+    // And its menus offer each of them.
+    const std::string page = Read("web/onecid.html.in");
+    EXPECT_EQ(Words(Between(page, "<select id=\"output\">", "</select>"), "value=\"([a-z]+)\""),
+        NamesOf(kOutputForms));
+    EXPECT_EQ(Words(Between(page, "<select id=\"mode\">", "</select>"), "value=\"from-([a-z]+)\""),
+        NamesOf(kInputForms));
 }
 
 } // namespace
