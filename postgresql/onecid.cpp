@@ -23,7 +23,7 @@ extern "C" {
 
 namespace {
 
-constexpr std::size_t kRefSize = sizeof(onecid::Reference);
+constexpr std::size_t kRefSize = onecid::Reference::size();
 
 void GuidBytesToRef(const unsigned char *guid, unsigned char *ref)
 {

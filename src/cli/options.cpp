@@ -1,8 +1,11 @@
 // The command line: options, their checks, the usage and version texts.
 #include "options.h"
 
+#include <array>
 #include <cstring>
 #include <getopt.h>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #ifndef ONECID_VERSION
@@ -31,47 +34,97 @@ constexpr option kLongOptions[] = {
     { nullptr, 0, nullptr, 0 },
 };
 
-template <class Form> struct NamedForm {
-    const char *name;
-    Form form;
-};
-
-constexpr NamedForm<OutputForm> kOutputForms[] = {
-    { "other", OutputForm::Other },
-    { "guid", OutputForm::Guid },
-    { "internal", OutputForm::Internal },
-    { "mssql", OutputForm::MsSql },
-    { "pg", OutputForm::Pg },
-    { "uniqueidentifier", OutputForm::UniqueIdentifier },
-};
-
-constexpr NamedForm<InputForm> kInputForms[] = {
-    { "guid", InputForm::Guid },
-    { "internal", InputForm::Internal },
-    { "mssql", InputForm::MsSql },
-    { "pg", InputForm::Pg },
-    { "uniqueidentifier", InputForm::UniqueIdentifier },
-};
-
 template <class Form, std::size_t N>
-bool ParseForm(const char *name, const NamedForm<Form> (&forms)[N], Form &form)
+bool ParseForm(const char *name, const std::array<NamedForm<Form>, N> &forms, Form &form)
 {
-    for (const auto &entry : forms)
-        if (std::strcmp(name, entry.name) == 0) {
-            form = entry.form;
-            return true;
-        }
-    return false;
+    const std::optional<Form> named = FormNamed(forms, name);
+    if (named)
+        form = *named;
+    return named.has_value();
 }
 
 // "unknown output form 'x' (other, guid, ...)".
 template <class Form, std::size_t N>
-std::string UnknownForm(const char *what, const char *name, const NamedForm<Form> (&forms)[N])
+std::string UnknownForm(
+    const char *what, const char *name, const std::array<NamedForm<Form>, N> &forms)
 {
     std::string message = std::string("unknown ") + what + " form '" + name + "' (";
     for (std::size_t i = 0; i < N; ++i)
         message += (i > 0 ? ", " : "") + std::string(forms[i].name);
     return message + ")";
+}
+
+// The forms as the usage text lists them: "a, b (note) or c (note)".
+template <class Form, std::size_t N>
+std::string FormList(const std::array<NamedForm<Form>, N> &forms)
+{
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        list += i == 0 ? "" : i + 1 < N ? ", " : " or ";
+        list += forms[i].name;
+        if (!forms[i].note.empty())
+            list += std::string(" (") + std::string(forms[i].note) + ")";
+    }
+    return list;
+}
+
+// An option's lines in the usage text: the option, then its words from column 22 on, wrapped
+// so that no line is longer than 80 characters.
+std::string OptionLines(std::string_view option, std::string_view words)
+{
+    constexpr std::size_t kColumn = 22;
+    constexpr std::size_t kWidth = 80;
+    std::string lines(option);
+    lines.resize(kColumn, ' ');
+    std::size_t lineStart = 0;
+    bool atStart = true;
+    while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        words.remove_prefix(space == std::string_view::npos ? words.size() : space + 1);
+        if (!atStart && lines.size() - lineStart + 1 + word.size() > kWidth) {
+            lines += '\n';
+            lineStart = lines.size();
+            lines.append(kColumn, ' ');
+            atStart = true;
+        }
+        if (!atStart)
+            lines += ' ';
+        lines += word;
+        atStart = false;
+    }
+    return lines + '\n';
+}
+
+std::string MakeUsageText()
+{
+    return std::string(
+               "usage: onecid [OPTION]... [ID]...\n"
+               "Converts each ID, or each line of standard input, between a GUID\n"
+               "(a8370030-4881-94cd-11d9-f4f79f2cc0e1) and the 1C:Enterprise 8 internal\n"
+               "identifier (11d9f4f79f2cc0e194cd4881a8370030), one output line per input.\n"
+               "\n"
+               "  -a, --auto          recognise each input by its shape (default): GUID, {GUID},\n"
+               "                      urn:uuid:GUID, guid'GUID', 32 hex digits, 0x..., \\x...,\n"
+               "                      N:GUID, N:hex, e1cib/...?ref=hex links\n"
+               "  -i, --to-internal   treat every input as a GUID\n"
+               "  -g, --to-guid       treat every input as an internal identifier\n"
+               "  -s, --strict        with -i or -g: report inputs that are not of that form\n")
+        + OptionLines("  -f, --from=FORM",
+            "read every input as exactly FORM and report the others: " + FormList(kInputForms))
+        + "  -t, --in-text       replace every identifier found in the text\n"
+          "      --row-binary    with -t: read and write ClickHouse RowBinary strings (each\n"
+          "                      value's length, then its bytes) instead of text\n"
+        + OptionLines("  -o, --output=FORM", FormList(kOutputForms))
+        + "      --info          describe each identifier: forms, version, variant, time\n"
+          "      --upper         write identifiers in upper case\n"
+          "      --lower         write identifiers in lower case\n"
+          "  -h, --help          print this help and exit\n"
+          "      --version       print the version and exit\n"
+          "\n"
+          "Inputs that cannot be converted are written unchanged and reported on standard\n"
+          "error. Exit status: 0 if every input converted, 1 if some input was reported,\n"
+          "2 on a usage, read or write error.\n";
 }
 
 // getopt_long leaves optopt 0 for an unknown long option and sets it to the option's value for
@@ -217,34 +270,9 @@ Command ParseCommandLine(int argc, char **argv)
 
 const char *UsageText()
 {
-    return "usage: onecid [OPTION]... [ID]...\n"
-           "Converts each ID, or each line of standard input, between a GUID\n"
-           "(a8370030-4881-94cd-11d9-f4f79f2cc0e1) and the 1C:Enterprise 8 internal\n"
-           "identifier (11d9f4f79f2cc0e194cd4881a8370030), one output line per input.\n"
-           "\n"
-           "  -a, --auto          recognise each input by its shape (default): GUID, {GUID},\n"
-           "                      urn:uuid:GUID, guid'GUID', 32 hex digits, 0x..., \\x...,\n"
-           "                      N:GUID, N:hex, e1cib/...?ref=hex links\n"
-           "  -i, --to-internal   treat every input as a GUID\n"
-           "  -g, --to-guid       treat every input as an internal identifier\n"
-           "  -s, --strict        with -i or -g: report inputs that are not of that form\n"
-           "  -f, --from=FORM     read every input as exactly FORM and report the others:\n"
-           "                      guid, internal, mssql (0x...), pg (\\x...) or\n"
-           "                      uniqueidentifier (SQL Server's text of a binary(16))\n"
-           "  -t, --in-text       replace every identifier found in the text\n"
-           "      --row-binary    with -t: read and write ClickHouse RowBinary strings (each\n"
-           "                      value's length, then its bytes) instead of text\n"
-           "  -o, --output=FORM   other (default), guid, internal, mssql (0x...), pg (\\x...)\n"
-           "                      or uniqueidentifier (as SQL Server shows a binary(16))\n"
-           "      --info          describe each identifier: forms, version, variant, time\n"
-           "      --upper         write identifiers in upper case\n"
-           "      --lower         write identifiers in lower case\n"
-           "  -h, --help          print this help and exit\n"
-           "      --version       print the version and exit\n"
-           "\n"
-           "Inputs that cannot be converted are written unchanged and reported on standard\n"
-           "error. Exit status: 0 if every input converted, 1 if some input was reported,\n"
-           "2 on a usage, read or write error.\n";
+    // The form options' lines are made from the core's tables, once.
+    static const std::string text = MakeUsageText();
+    return text.c_str();
 }
 
 const char *VersionText()

@@ -1,4 +1,5 @@
 // The contract of the onecid executable, checked through its real standard streams.
+#include "onecid/identifier.h"
 #include "parallel_text.h"
 #include "process.h"
 
@@ -616,6 +617,31 @@ TEST(OnecidHelp, GoesToStandardOutput)
         EXPECT_EQ(result.out.rfind("usage: onecid [OPTION]... [ID]...\n", 0), 0u) << option;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
+    }
+}
+
+// Every form of the core's tables is taken by its name and named in the help, whose lines stay
+// within 80 columns however the tables grow.
+TEST(OnecidHelp, NamesAndTakesTheFormsOfTheCore)
+{
+    const std::string help = RunProcess(kExe, { "--help" }, "").out;
+    std::size_t lineStart = 0;
+    for (std::size_t end; (end = help.find('\n', lineStart)) != std::string::npos;
+         lineStart = end + 1)
+        EXPECT_LE(end - lineStart, 80u) << help.substr(lineStart, end - lineStart);
+    const auto section = [&help](const std::string &option) {
+        const std::size_t from = help.find(option);
+        return help.substr(from, help.find("\n  -", from + 1) - from);
+    };
+    for (const auto &named : onecid::kOutputForms) {
+        const std::string name(named.name);
+        EXPECT_NE(section("  -o, --output=FORM").find(" " + name), std::string::npos) << name;
+        EXPECT_EQ(RunProcess(kExe, { "-o", name, I }, "").status, 0) << name;
+    }
+    for (const auto &named : onecid::kInputForms) {
+        const std::string name(named.name);
+        EXPECT_NE(section("  -f, --from=FORM").find(" " + name), std::string::npos) << name;
+        EXPECT_NE(RunProcess(kExe, { "--from=" + name, I }, "").status, 2) << name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -16,8 +17,8 @@ using namespace onecid;
 const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";
 const std::string I = "11d9f4f79f2cc0e194cd4881a8370030";
 // The reference of G and I, byte by byte.
-const Reference kRef { 0x11, 0xd9, 0xf4, 0xf7, 0x9f, 0x2c, 0xc0, 0xe1, 0x94, 0xcd, 0x48, 0x81, 0xa8,
-    0x37, 0x00, 0x30 };
+const Reference kRef { { 0x11, 0xd9, 0xf4, 0xf7, 0x9f, 0x2c, 0xc0, 0xe1, 0x94, 0xcd, 0x48, 0x81,
+    0xa8, 0x37, 0x00, 0x30 } };
 
 struct Shape {
     std::string input;
@@ -190,11 +191,44 @@ INSTANTIATE_TEST_SUITE_P(Core, ReadForms,
         Read { "\\x" + I, InputForm::MsSql, "" }, Read { "\\X" + I, InputForm::Pg, I },
         Read { "0x" + I, InputForm::Pg, "" }));
 
+// The bytes of a reference and of a uuid hold the same 16 bytes in two orders: taking one for the
+// other is the mistake that swaps a GUID's groups, so it must not compile.
+template <class Sixteen>
+concept MakesAReference = requires(const Sixteen &bytes)
+{
+    ToReference(bytes);
+};
+template <class Sixteen>
+concept MakesUuidBytes = requires(const Sixteen &bytes)
+{
+    ToUuidBytes(bytes);
+};
+template <class A, class B>
+concept Comparable = requires(const A &a, const B &b)
+{
+    a == b;
+};
+static_assert(MakesAReference<UuidBytes> && !MakesAReference<Reference>);
+static_assert(MakesUuidBytes<Reference> && !MakesUuidBytes<UuidBytes>);
+static_assert(!Comparable<Reference, UuidBytes> && Comparable<Reference, Reference>);
+static_assert(!std::is_convertible_v<Reference, UuidBytes>);
+static_assert(!std::is_convertible_v<UuidBytes, Reference>);
+static_assert(!std::is_constructible_v<UuidBytes, Reference>);
+// The writers take a reference only: uuid bytes written as if they were one would come out with
+// their groups in the wrong places.
+template <class Sixteen>
+concept Writable = requires(const Sixteen &bytes, char *out)
+{
+    WriteReference(bytes, OutputForm::Internal, LetterCase::AsTyped, out);
+};
+static_assert(Writable<Reference> && !Writable<UuidBytes>);
+static_assert(sizeof(Reference) == 16 && sizeof(UuidBytes) == 16);
+
 TEST(References, AreTheUuidBytesInTheInternalOrder)
 {
     // A uuid column holds the bytes in GUID text order.
-    const UuidBytes uuid { 0xa8, 0x37, 0x00, 0x30, 0x48, 0x81, 0x94, 0xcd, 0x11, 0xd9, 0xf4, 0xf7,
-        0x9f, 0x2c, 0xc0, 0xe1 };
+    const UuidBytes uuid { { 0xa8, 0x37, 0x00, 0x30, 0x48, 0x81, 0x94, 0xcd, 0x11, 0xd9, 0xf4, 0xf7,
+        0x9f, 0x2c, 0xc0, 0xe1 } };
     EXPECT_EQ(ToReference(uuid), kRef);
     EXPECT_EQ(ToUuidBytes(kRef), uuid);
     // Every byte goes its own way: distinct bytes come back where they were.

@@ -24,6 +24,61 @@ enum class OutputForm { Other, Guid, Internal, MsSql, Pg, UniqueIdentifier };
 /// A form an input is read as exactly: GUID, internal, 0x, \x, or SQL Server's uniqueidentifier.
 enum class InputForm { Guid, Internal, MsSql, Pg, UniqueIdentifier };
 
+/// A form's name, as front-ends take it (onecid -o NAME, --from=NAME), and a note on what it is
+/// for a usage text (empty: the name says it).
+template <class FormEnum> struct NamedForm {
+    FormEnum form;
+    std::string_view name;
+    std::string_view note;
+};
+
+/// Every output form, in OutputForm's order: the one list of their names that front-ends take
+/// and show and the documentation is checked against. A new form is a row here and its writer
+/// in WriteIdentifier.
+inline constexpr std::array<NamedForm<OutputForm>, 6> kOutputForms { {
+    { OutputForm::Other, "other", "default" },
+    { OutputForm::Guid, "guid", "" },
+    { OutputForm::Internal, "internal", "" },
+    { OutputForm::MsSql, "mssql", "0x..." },
+    { OutputForm::Pg, "pg", "\\x..." },
+    { OutputForm::UniqueIdentifier, "uniqueidentifier", "as SQL Server shows a binary(16)" },
+} };
+
+/// Every input form, in InputForm's order, as kOutputForms: a new one is a row here and its
+/// reader in ReadForm.
+inline constexpr std::array<NamedForm<InputForm>, 5> kInputForms { {
+    { InputForm::Guid, "guid", "" },
+    { InputForm::Internal, "internal", "" },
+    { InputForm::MsSql, "mssql", "0x..." },
+    { InputForm::Pg, "pg", "\\x..." },
+    { InputForm::UniqueIdentifier, "uniqueidentifier", "SQL Server's text of a binary(16)" },
+} };
+
+namespace detail {
+/// Whether forms holds a named row for each form, in the enum's order, so that a form's row is
+/// forms[form].
+template <class FormEnum, std::size_t N>
+constexpr bool InFormOrder(const std::array<NamedForm<FormEnum>, N> &forms)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (forms[i].form != static_cast<FormEnum>(i) || forms[i].name.empty())
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::InFormOrder(kOutputForms) && detail::InFormOrder(kInputForms));
+
+/// The form of forms named name, if there is one.
+template <class FormEnum, std::size_t N>
+constexpr std::optional<FormEnum> FormNamed(
+    const std::array<NamedForm<FormEnum>, N> &forms, std::string_view name)
+{
+    for (const NamedForm<FormEnum> &named : forms)
+        if (named.name == name)
+            return named.form;
+    return std::nullopt;
+}
+
 /// The letter case of a written identifier: as in its input (for the 0x and \x literals and the
 /// uniqueidentifier text: their own, upper, lower and upper), upper or lower.
 enum class LetterCase { AsTyped, Upper, Lower };
@@ -110,11 +165,31 @@ std::string ToString(Identifier id, OutputForm form, LetterCase letterCase = Let
 /// Turns the ASCII letters between begin and end into the given case (AsTyped: leaves them).
 void ApplyCase(char *begin, char *end, LetterCase letterCase);
 
+/// The two orders 16 bytes of an identifier are kept in.
+enum class ByteOrder { Reference, Uuid };
+
+/// 16 bytes of an identifier in order. The order is part of the type, so that bytes of one order
+/// never pass for the other: ToReference of a reference does not compile.
+template <ByteOrder Order> struct Bytes {
+    std::array<unsigned char, 16> bytes;
+
+    static constexpr std::size_t size() { return 16; }
+    unsigned char *data() { return bytes.data(); }
+    const unsigned char *data() const { return bytes.data(); }
+    unsigned char &operator[](std::size_t i) { return bytes[i]; }
+    const unsigned char &operator[](std::size_t i) const { return bytes[i]; }
+    unsigned char *begin() { return bytes.data(); }
+    unsigned char *end() { return bytes.data() + size(); }
+    const unsigned char *begin() const { return bytes.data(); }
+    const unsigned char *end() const { return bytes.data() + size(); }
+    friend bool operator==(const Bytes &, const Bytes &) = default;
+};
+
 /// The 16 bytes of a 1C reference: the internal identifier's 32 digits, two a byte.
-using Reference = std::array<unsigned char, 16>;
+using Reference = Bytes<ByteOrder::Reference>;
 
 /// The 16 bytes of a UUID as the GUID text writes them (a uuid column, RFC 4122 byte order).
-using UuidBytes = std::array<unsigned char, 16>;
+using UuidBytes = Bytes<ByteOrder::Uuid>;
 
 /// The reference of id.
 Reference ToReference(Identifier id);
