@@ -1,5 +1,6 @@
 // The in-text converter: its rules by example, its three finders against each other and against
 // the rules applied line by line, in pieces of every size.
+#include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
@@ -16,12 +17,12 @@ namespace {
 using namespace onecid;
 using namespace onecid::cli;
 
-using Finder = NamedHexRunFinder;
+using Finder = KernelTable;
 
 // The finders this build and CPU can run.
-std::vector<Finder> Finders()
+std::span<const KernelTable> Finders()
 {
-    return RunnableHexRunFinders();
+    return RunnableKernels();
 }
 
 struct Settings {
@@ -67,8 +68,8 @@ TEST_P(Rules, ReplaceTheTokensOnly)
         << "by lines";
     for (const Finder &finder : Finders())
         for (const std::size_t piece : { 0, 1, 7, 33 })
-            EXPECT_EQ(Convert(c.input, piece, finder.find, c.settings), c.expected)
-                << finder.name << ", pieces of " << piece;
+            EXPECT_EQ(Convert(c.input, piece, finder.findHexRuns, c.settings), c.expected)
+                << finder.shown << ", pieces of " << piece;
     // The public scan, whole and in pieces, one scanner for two texts in a row.
     const ScanOptions options { c.settings.guid, c.settings.internal, c.settings.form,
         c.settings.letterCase };
@@ -163,8 +164,8 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
         const std::string expected = ConvertInTextByLines(text, s.guid, s.internal);
         for (const Finder &finder : Finders())
             for (std::size_t piece = 0; piece <= 130; ++piece)
-                ASSERT_EQ(Convert(text, piece, finder.find, s), expected)
-                    << finder.name << ", pieces of " << piece << ", round " << round;
+                ASSERT_EQ(Convert(text, piece, finder.findHexRuns, s), expected)
+                    << finder.shown << ", pieces of " << piece << ", round " << round;
         // The \x literals, whose escaping a token keeps, in the letter case asked for.
         if (round % 4 != 0)
             continue;
@@ -174,8 +175,8 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
             = ConvertInTextByLines(text, true, true, pg.form, pg.letterCase);
         for (const Finder &finder : Finders())
             for (const std::size_t piece : { 0, 1, 2, 3, 37, 64, 65 })
-                ASSERT_EQ(Convert(text, piece, finder.find, pg), expectedPg)
-                    << finder.name << ", pieces of " << piece << ", round " << round << ", pg";
+                ASSERT_EQ(Convert(text, piece, finder.findHexRuns, pg), expectedPg)
+                    << finder.shown << ", pieces of " << piece << ", round " << round << ", pg";
     }
 }
 
@@ -222,8 +223,8 @@ TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
                         = Candidates(PortableHexRunFinder(), from, end, 1000);
                     // 13 and 64: room that runs out within a step of the 256-byte finder.
                     for (const std::size_t room : { 1, 2, 13, 64, 1000 })
-                        ASSERT_EQ(Candidates(finder.find, from, end, room), expected)
-                            << finder.name << ", round " << round << ", from " << offset
+                        ASSERT_EQ(Candidates(finder.findHexRuns, from, end, room), expected)
+                            << finder.shown << ", round " << round << ", from " << offset
                             << ", end cut by " << cut << ", room " << room;
                 }
             }
@@ -245,8 +246,8 @@ TEST(Finders, ReportTheCandidatesThatEndTheText)
                 const std::vector<std::ptrdiff_t> expected { static_cast<std::ptrdiff_t>(lead) };
                 for (const Finder &finder : Finders())
                     for (const std::size_t room : { 1, 64 })
-                        ASSERT_EQ(Candidates(finder.find, text.data(), end, room), expected)
-                            << finder.name << ", " << id.size() << " bytes after " << lead
+                        ASSERT_EQ(Candidates(finder.findHexRuns, text.data(), end, room), expected)
+                            << finder.shown << ", " << id.size() << " bytes after " << lead
                             << " and before " << trail << ", room " << room;
             }
         }
@@ -268,8 +269,8 @@ TEST(Finders, FindIdentifiersAtEveryOffset)
             ASSERT_NE(expected, text);
             for (const Finder &finder : Finders())
                 for (const std::size_t piece : { 0, 1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 100 })
-                    ASSERT_EQ(Convert(text, piece, finder.find), expected)
-                        << finder.name << ", lead " << lead << ", pieces of " << piece;
+                    ASSERT_EQ(Convert(text, piece, finder.findHexRuns), expected)
+                        << finder.shown << ", lead " << lead << ", pieces of " << piece;
         }
     }
 }
@@ -286,11 +287,11 @@ TEST(Finders, ConvertListsOfIdentifiersOneALine)
     const std::string expected = ConvertInTextByLines(text, true, true);
     for (const Finder &finder : Finders())
         for (const std::size_t piece : { 0, 1, 37, 38, 4096 })
-            ASSERT_EQ(Convert(text, piece, finder.find), expected)
-                << finder.name << ", pieces of " << piece;
+            ASSERT_EQ(Convert(text, piece, finder.findHexRuns), expected)
+                << finder.shown << ", pieces of " << piece;
     const Settings guidsOnly { true, false, OutputForm::Other, LetterCase::AsTyped };
-    EXPECT_EQ(
-        Convert(text, 0, BestHexRunFinder(), guidsOnly), ConvertInTextByLines(text, true, false));
+    EXPECT_EQ(Convert(text, 0, ActiveKernels().findHexRuns, guidsOnly),
+        ConvertInTextByLines(text, true, false));
 }
 
 TEST(LongLines, AreConvertedInFull)
@@ -302,7 +303,8 @@ TEST(LongLines, AreConvertedInFull)
         expected += "'" + I + "', " + G + ", ";
     }
     for (const Finder &finder : Finders())
-        ASSERT_EQ(Convert(line + "\n", 256 * 1024, finder.find), expected + "\n") << finder.name;
+        ASSERT_EQ(Convert(line + "\n", 256 * 1024, finder.findHexRuns), expected + "\n")
+            << finder.shown;
 }
 
 } // namespace

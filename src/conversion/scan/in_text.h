@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace onecid {
 
@@ -30,6 +29,7 @@ using HexRunFinder
 /// other non-word character, so lines of any length cost no memory.
 class InTextConverter {
 public:
+    /// With the kernels in use (ActiveKernels, cpu.h).
     InTextConverter(bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase);
     /// The same with the given way of finding candidates (for tests and benchmarks).
     InTextConverter(bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase,
@@ -71,20 +71,10 @@ private:
 };
 
 /// The candidate finders: plain C++, SSE2, AVX2 and AVX-512 (null where the build has none; AVX2
-/// and AVX-512 run only on a CPU that has them).
+/// and AVX-512 run only on a CPU that has them). The kernel tables of cpu.h say which run here.
 HexRunFinder PortableHexRunFinder();
 HexRunFinder Sse2HexRunFinder();
 HexRunFinder Avx2HexRunFinder();
 HexRunFinder Avx512HexRunFinder();
-/// The fastest finder this CPU runs.
-HexRunFinder BestHexRunFinder();
-
-/// A finder with a name, for tests and benchmarks.
-struct NamedHexRunFinder {
-    const char *name;
-    HexRunFinder find;
-};
-/// Every finder this build has and this CPU runs, the portable one first.
-std::vector<NamedHexRunFinder> RunnableHexRunFinders();
 
 } // namespace onecid
