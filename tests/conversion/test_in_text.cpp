@@ -7,6 +7,7 @@
 #include "onecid/scan.h"
 #include "word_char.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -305,6 +306,45 @@ TEST(LongLines, AreConvertedInFull)
     for (const Finder &finder : Finders())
         ASSERT_EQ(Convert(line + "\n", 256 * 1024, finder.findHexRuns), expected + "\n")
             << finder.shown;
+}
+
+// Each table's plain-run loops, shape by shape, take the lines that the portable loop of that shape
+// takes and write the same: a table wired to the wrong shape or target fails here.
+TEST(KernelTables, PlainRunsAgreeWithPortableShapeByShape)
+{
+    ASSERT_EQ(Finders().front().kernels, Kernels::Portable);
+    std::mt19937 random(5);
+    const std::vector<std::string> lines { G, I, "A8370030-4881-94CD-11D9-F4F79F2CC0E1", I + "0",
+        G.substr(1), "x" + I.substr(1), "" };
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += lines[random() % lines.size()] + "\n";
+    for (std::size_t at = 1; at < Finders().size(); ++at)
+        ASSERT_GT(Finders()[at].kernels, Finders()[at - 1].kernels);
+    for (const Finder &table : Finders()) {
+        EXPECT_EQ(table.PlainRunFor(false, false), nullptr) << table.shown;
+        for (const auto &[guid, internal] :
+            { std::pair(true, false), { false, true }, { true, true } }) {
+            const PlainRunFunction tested = table.PlainRunFor(guid, internal);
+            const PlainRunFunction portable = PortablePlainRun(guid, internal);
+            ASSERT_NE(tested, nullptr) << table.shown;
+            std::string a(200, '\0'), b(200, '\0');
+            for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+                PlainRun x { p, a.data(), 0 }, y { p, b.data(), 0 };
+                tested(x, end, a.data() + a.size());
+                portable(y, end, b.data() + b.size());
+                ASSERT_EQ(x.in, y.in)
+                    << table.shown << ", " << guid << internal << ", at byte " << p - text.data();
+                ASSERT_EQ(x.lines, y.lines);
+                ASSERT_EQ(std::string_view(a.data(), static_cast<std::size_t>(x.out - a.data())),
+                    std::string_view(b.data(), static_cast<std::size_t>(y.out - b.data())));
+                // Past the line that stopped both, or on from where the output ran out.
+                p = x.in;
+                if (x.lines == 0)
+                    p = std::find(p, end, '\n') + 1;
+            }
+        }
+    }
 }
 
 } // namespace
