@@ -1,6 +1,6 @@
 #pragma once
 
-#include "in_text.h"
+#include "hex_run.h"
 #include "plain_run.h"
 
 #include <span>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chars.h"
+#include "hex_run.h"
 #include "onecid/identifier.h"
 #include "output.h"
 #include "plain_run.h"
@@ -12,13 +13,6 @@
 #include <string_view>
 
 namespace onecid {
-
-/// Finds where candidate identifiers start, from from on: hexadecimal digits that start a run of
-/// them (the byte before is none, or lies before from) and start 32 digits or the GUID pattern
-/// 8-4-4-4-12 within end. Writes them in order into found, at most room of them, and returns how
-/// many; fewer than room when no more candidates end by end.
-using HexRunFinder
-    = std::size_t (*)(const char *from, const char *end, const char **found, std::size_t room);
 
 /// Replaces the identifiers found inside text, a block at a time; the few bytes that could still
 /// start or end an identifier at a block's end are kept back until the next block.
@@ -69,12 +63,5 @@ private:
     std::size_t contextSize_ = 0;
     std::size_t keptSize_ = 0;
 };
-
-/// The candidate finders: plain C++, SSE2, AVX2 and AVX-512 (null where the build has none; AVX2
-/// and AVX-512 run only on a CPU that has them). The kernel tables of cpu.h say which run here.
-HexRunFinder PortableHexRunFinder();
-HexRunFinder Sse2HexRunFinder();
-HexRunFinder Avx2HexRunFinder();
-HexRunFinder Avx512HexRunFinder();
 
 } // namespace onecid
