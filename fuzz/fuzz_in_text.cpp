@@ -1,6 +1,7 @@
 // The in-text converter on any input: each candidate finder, fed the text in pieces of any sizes,
 // writes what the portable loop writes for the whole text at once, and that is what the token
 // rules applied line by line give.
+#include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
@@ -29,8 +30,8 @@ struct Shared {
     std::vector<HexRunFinder> finders;
     Shared()
     {
-        for (const NamedHexRunFinder &finder : RunnableHexRunFinders())
-            finders.push_back(finder.find);
+        for (const KernelTable &kernels : RunnableKernels())
+            finders.push_back(kernels.findHexRuns);
     }
 };
 Shared &State()

@@ -1,5 +1,6 @@
 // Throughput of the in-text converter over text already in memory, fed in the stream's blocks,
 // and of its candidate finder alone.
+#include "cpu.h"
 #include "in_text.h"
 #include "log_corpus.h"
 #include "memory_streams.h"
@@ -42,9 +43,9 @@ const std::string &IdentifierList()
 // True when this build has the finder and this CPU runs it.
 bool Runs(HexRunFinder finder)
 {
-    const std::vector<NamedHexRunFinder> runnable = RunnableHexRunFinders();
+    const std::span<const KernelTable> runnable = RunnableKernels();
     return std::any_of(runnable.begin(), runnable.end(),
-        [finder](const NamedHexRunFinder &f) { return f.find == finder; });
+        [finder](const KernelTable &k) { return k.findHexRuns == finder; });
 }
 
 void InText(
@@ -111,5 +112,6 @@ BENCHMARK_CAPTURE(InText, mixedAvx512, Avx512HexRunFinder(), OutputForm::Other, 
 BENCHMARK_CAPTURE(InText, mixedAvx2, Avx2HexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, mixedSse2, Sse2HexRunFinder(), OutputForm::Other, MixedLog);
 BENCHMARK_CAPTURE(InText, mixedPortable, PortableHexRunFinder(), OutputForm::Other, MixedLog);
-BENCHMARK_CAPTURE(InText, logToMsSql, BestHexRunFinder(), OutputForm::MsSql, Log);
-BENCHMARK_CAPTURE(InText, identifierList, BestHexRunFinder(), OutputForm::Other, IdentifierList);
+BENCHMARK_CAPTURE(InText, logToMsSql, ActiveKernels().findHexRuns, OutputForm::MsSql, Log);
+BENCHMARK_CAPTURE(
+    InText, identifierList, ActiveKernels().findHexRuns, OutputForm::Other, IdentifierList);

@@ -57,22 +57,14 @@ bool ChooseKernels(Output &err)
     const char *const name = std::getenv("ONECID_FINDER");
     if (name == nullptr || *name == '\0')
         return true;
-    constexpr struct {
-        const char *name;
-        const char *shown;
-        Kernels kernels;
-    } kKernels[]
-        = { { "portable", "portable", Kernels::Portable }, { "sse2", "SSE2", Kernels::Sse2 },
-              { "avx2", "AVX2", Kernels::Avx2 }, { "avx512", "AVX-512", Kernels::Avx512 } };
-    for (const auto &entry : kKernels) {
-        if (std::strcmp(name, entry.name) != 0)
-            continue;
-        if (LimitKernels(entry.kernels))
-            return true;
+    const KernelChoice choice = UseKernels(name);
+    if (choice.outcome == KernelChoice::Taken)
+        return true;
+    if (choice.outcome == KernelChoice::Lacking) {
         err.Append("onecid: ONECID_FINDER=");
         err.Append(name);
         err.Append(": this processor or build has no ");
-        err.Append(entry.shown);
+        err.Append(choice.shown);
         err.Append(" finder\n");
         return false;
     }

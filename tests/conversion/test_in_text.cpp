@@ -1,11 +1,13 @@
 // The in-text converter: its rules by example, its three finders against each other and against
 // the rules applied line by line, in pieces of every size.
+#include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
 #include "onecid/scan.h"
 #include "word_char.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -16,12 +18,12 @@ namespace {
 using namespace onecid;
 using namespace onecid::cli;
 
-using Finder = NamedHexRunFinder;
+using Finder = KernelTable;
 
 // The finders this build and CPU can run.
-std::vector<Finder> Finders()
+std::span<const KernelTable> Finders()
 {
-    return RunnableHexRunFinders();
+    return RunnableKernels();
 }
 
 struct Settings {
@@ -67,8 +69,8 @@ TEST_P(Rules, ReplaceTheTokensOnly)
         << "by lines";
     for (const Finder &finder : Finders())
         for (const std::size_t piece : { 0, 1, 7, 33 })
-            EXPECT_EQ(Convert(c.input, piece, finder.find, c.settings), c.expected)
-                << finder.name << ", pieces of " << piece;
+            EXPECT_EQ(Convert(c.input, piece, finder.findHexRuns, c.settings), c.expected)
+                << finder.shown << ", pieces of " << piece;
     // The public scan, whole and in pieces, one scanner for two texts in a row.
     const ScanOptions options { c.settings.guid, c.settings.internal, c.settings.form,
         c.settings.letterCase };
@@ -163,8 +165,8 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
         const std::string expected = ConvertInTextByLines(text, s.guid, s.internal);
         for (const Finder &finder : Finders())
             for (std::size_t piece = 0; piece <= 130; ++piece)
-                ASSERT_EQ(Convert(text, piece, finder.find, s), expected)
-                    << finder.name << ", pieces of " << piece << ", round " << round;
+                ASSERT_EQ(Convert(text, piece, finder.findHexRuns, s), expected)
+                    << finder.shown << ", pieces of " << piece << ", round " << round;
         // The \x literals, whose escaping a token keeps, in the letter case asked for.
         if (round % 4 != 0)
             continue;
@@ -174,8 +176,8 @@ TEST(Finders, AgreeWithTheRulesByLinesInPiecesOfEverySize)
             = ConvertInTextByLines(text, true, true, pg.form, pg.letterCase);
         for (const Finder &finder : Finders())
             for (const std::size_t piece : { 0, 1, 2, 3, 37, 64, 65 })
-                ASSERT_EQ(Convert(text, piece, finder.find, pg), expectedPg)
-                    << finder.name << ", pieces of " << piece << ", round " << round << ", pg";
+                ASSERT_EQ(Convert(text, piece, finder.findHexRuns, pg), expectedPg)
+                    << finder.shown << ", pieces of " << piece << ", round " << round << ", pg";
     }
 }
 
@@ -222,8 +224,8 @@ TEST(Finders, ReportTheCandidatesOfTheByteLoopAtEveryAlignment)
                         = Candidates(PortableHexRunFinder(), from, end, 1000);
                     // 13 and 64: room that runs out within a step of the 256-byte finder.
                     for (const std::size_t room : { 1, 2, 13, 64, 1000 })
-                        ASSERT_EQ(Candidates(finder.find, from, end, room), expected)
-                            << finder.name << ", round " << round << ", from " << offset
+                        ASSERT_EQ(Candidates(finder.findHexRuns, from, end, room), expected)
+                            << finder.shown << ", round " << round << ", from " << offset
                             << ", end cut by " << cut << ", room " << room;
                 }
             }
@@ -245,8 +247,8 @@ TEST(Finders, ReportTheCandidatesThatEndTheText)
                 const std::vector<std::ptrdiff_t> expected { static_cast<std::ptrdiff_t>(lead) };
                 for (const Finder &finder : Finders())
                     for (const std::size_t room : { 1, 64 })
-                        ASSERT_EQ(Candidates(finder.find, text.data(), end, room), expected)
-                            << finder.name << ", " << id.size() << " bytes after " << lead
+                        ASSERT_EQ(Candidates(finder.findHexRuns, text.data(), end, room), expected)
+                            << finder.shown << ", " << id.size() << " bytes after " << lead
                             << " and before " << trail << ", room " << room;
             }
         }
@@ -268,8 +270,8 @@ TEST(Finders, FindIdentifiersAtEveryOffset)
             ASSERT_NE(expected, text);
             for (const Finder &finder : Finders())
                 for (const std::size_t piece : { 0, 1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 100 })
-                    ASSERT_EQ(Convert(text, piece, finder.find), expected)
-                        << finder.name << ", lead " << lead << ", pieces of " << piece;
+                    ASSERT_EQ(Convert(text, piece, finder.findHexRuns), expected)
+                        << finder.shown << ", lead " << lead << ", pieces of " << piece;
         }
     }
 }
@@ -286,11 +288,11 @@ TEST(Finders, ConvertListsOfIdentifiersOneALine)
     const std::string expected = ConvertInTextByLines(text, true, true);
     for (const Finder &finder : Finders())
         for (const std::size_t piece : { 0, 1, 37, 38, 4096 })
-            ASSERT_EQ(Convert(text, piece, finder.find), expected)
-                << finder.name << ", pieces of " << piece;
+            ASSERT_EQ(Convert(text, piece, finder.findHexRuns), expected)
+                << finder.shown << ", pieces of " << piece;
     const Settings guidsOnly { true, false, OutputForm::Other, LetterCase::AsTyped };
-    EXPECT_EQ(
-        Convert(text, 0, BestHexRunFinder(), guidsOnly), ConvertInTextByLines(text, true, false));
+    EXPECT_EQ(Convert(text, 0, ActiveKernels().findHexRuns, guidsOnly),
+        ConvertInTextByLines(text, true, false));
 }
 
 TEST(LongLines, AreConvertedInFull)
@@ -302,7 +304,47 @@ TEST(LongLines, AreConvertedInFull)
         expected += "'" + I + "', " + G + ", ";
     }
     for (const Finder &finder : Finders())
-        ASSERT_EQ(Convert(line + "\n", 256 * 1024, finder.find), expected + "\n") << finder.name;
+        ASSERT_EQ(Convert(line + "\n", 256 * 1024, finder.findHexRuns), expected + "\n")
+            << finder.shown;
+}
+
+// Each table's plain-run loops, shape by shape, take the lines that the portable loop of that shape
+// takes and write the same: a table wired to the wrong shape or target fails here.
+TEST(KernelTables, PlainRunsAgreeWithPortableShapeByShape)
+{
+    ASSERT_EQ(Finders().front().kernels, Kernels::Portable);
+    std::mt19937 random(5);
+    const std::vector<std::string> lines { G, I, "A8370030-4881-94CD-11D9-F4F79F2CC0E1", I + "0",
+        G.substr(1), "x" + I.substr(1), "" };
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += lines[random() % lines.size()] + "\n";
+    for (std::size_t at = 1; at < Finders().size(); ++at)
+        ASSERT_GT(Finders()[at].kernels, Finders()[at - 1].kernels);
+    for (const Finder &table : Finders()) {
+        EXPECT_EQ(table.PlainRunFor(false, false), nullptr) << table.shown;
+        for (const auto &[guid, internal] :
+            { std::pair(true, false), { false, true }, { true, true } }) {
+            const PlainRunFunction tested = table.PlainRunFor(guid, internal);
+            const PlainRunFunction portable = PortablePlainRun(guid, internal);
+            ASSERT_NE(tested, nullptr) << table.shown;
+            std::string a(200, '\0'), b(200, '\0');
+            for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+                PlainRun x { p, a.data(), 0 }, y { p, b.data(), 0 };
+                tested(x, end, a.data() + a.size());
+                portable(y, end, b.data() + b.size());
+                ASSERT_EQ(x.in, y.in)
+                    << table.shown << ", " << guid << internal << ", at byte " << p - text.data();
+                ASSERT_EQ(x.lines, y.lines);
+                ASSERT_EQ(std::string_view(a.data(), static_cast<std::size_t>(x.out - a.data())),
+                    std::string_view(b.data(), static_cast<std::size_t>(y.out - b.data())));
+                // Past the line that stopped both, or on from where the output ran out.
+                p = x.in;
+                if (x.lines == 0)
+                    p = std::find(p, end, '\n') + 1;
+            }
+        }
+    }
 }
 
 } // namespace

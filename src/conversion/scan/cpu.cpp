@@ -1,12 +1,12 @@
-// What the processor runs: AVX2 and AVX-512, and the fastest fast-path loop for it.
+// The kernel tables: which instruction sets this build has and this processor runs, asked once,
+// and the one in use.
 #include "cpu.h"
 
-#include "in_text.h"
+#include <array>
+#include <atomic>
 
 namespace onecid {
 namespace {
-
-Kernels gLimit = Kernels::Avx512;
 
 bool CpuHasAvx2()
 {
@@ -30,39 +30,110 @@ bool CpuHasAvx512()
 #endif
 }
 
-} // namespace
+struct Target {
+    Kernels kernels;
+    const char *name;
+    const char *shown;
+};
 
-bool LimitKernels(Kernels level)
+constexpr Target kTargets[]
+    = { { Kernels::Portable, "portable", "portable" }, { Kernels::Sse2, "sse2", "SSE2" },
+          { Kernels::Avx2, "avx2", "AVX2" }, { Kernels::Avx512, "avx512", "AVX-512" } };
+
+// The target's finder; null where the build has none or the processor cannot run it.
+HexRunFinder RunnableFinder(Kernels kernels)
 {
-    const bool runs = level == Kernels::Portable
-        || (level == Kernels::Sse2 && Sse2HexRunFinder() != nullptr)
-        || (level == Kernels::Avx2 && Avx2HexRunFinder() != nullptr && CpuHasAvx2())
-        || (level == Kernels::Avx512 && Avx512HexRunFinder() != nullptr && CpuHasAvx512());
-    if (runs)
-        gLimit = level;
-    return runs;
+    switch (kernels) {
+    case Kernels::Portable:
+        return PortableHexRunFinder();
+    case Kernels::Sse2:
+        return Sse2HexRunFinder();
+    case Kernels::Avx2:
+        return CpuHasAvx2() ? Avx2HexRunFinder() : nullptr;
+    case Kernels::Avx512:
+        return CpuHasAvx512() ? Avx512HexRunFinder() : nullptr;
+    }
+    return nullptr;
 }
 
-Kernels KernelLimit()
+// The target's plain-run loop: AVX2's from AVX2 up (AVX-512 has none of its own), the portable
+// one (SSE2 where the build has it) below and where the build has no AVX2 one.
+PlainRunFunction PlainRunOf(Kernels kernels, bool guid, bool internal)
 {
-    return gLimit;
+    const PlainRunFunction avx2 = kernels >= Kernels::Avx2 ? Avx2PlainRun(guid, internal) : nullptr;
+    return avx2 != nullptr ? avx2 : PortablePlainRun(guid, internal);
+}
+
+struct Runnable {
+    std::array<KernelTable, std::size(kTargets)> tables;
+    std::size_t count = 0;
+};
+
+const Runnable &Detected()
+{
+    static const Runnable runnable = [] {
+        Runnable r;
+        for (const Target &target : kTargets)
+            if (const HexRunFinder finder = RunnableFinder(target.kernels))
+                r.tables[r.count++] = { target.kernels, target.name, target.shown, finder,
+                    PlainRunOf(target.kernels, true, false),
+                    PlainRunOf(target.kernels, false, true),
+                    PlainRunOf(target.kernels, true, true) };
+        return r;
+    }();
+    return runnable;
+}
+
+// Null until UseKernels takes one: the fastest then.
+std::atomic<const KernelTable *> gChosen { nullptr };
+
+} // namespace
+
+PlainRunFunction KernelTable::PlainRunFor(bool guid, bool internal) const
+{
+    if (guid && internal)
+        return plainRunBoth;
+    if (guid)
+        return plainRunGuid;
+    return internal ? plainRunInternal : nullptr;
+}
+
+std::span<const KernelTable> RunnableKernels()
+{
+    const Runnable &runnable = Detected();
+    return { runnable.tables.data(), runnable.count };
+}
+
+const KernelTable &ActiveKernels()
+{
+    const KernelTable *const chosen = gChosen.load(std::memory_order_acquire);
+    return chosen != nullptr ? *chosen : RunnableKernels().back();
+}
+
+KernelChoice UseKernels(std::string_view name)
+{
+    for (const Target &target : kTargets) {
+        if (name != target.name)
+            continue;
+        for (const KernelTable &table : RunnableKernels()) {
+            if (table.kernels == target.kernels) {
+                gChosen.store(&table, std::memory_order_release);
+                return { KernelChoice::Taken, target.shown };
+            }
+        }
+        return { KernelChoice::Lacking, target.shown };
+    }
+    return { KernelChoice::Unknown, nullptr };
 }
 
 bool HasAvx2()
 {
-    return gLimit >= Kernels::Avx2 && CpuHasAvx2();
-}
-
-bool HasAvx512()
-{
-    return gLimit >= Kernels::Avx512 && CpuHasAvx512();
+    return ActiveKernels().kernels >= Kernels::Avx2;
 }
 
 PlainRunFunction FastestPlainRun(bool guid, bool internal)
 {
-    if (const PlainRunFunction avx2 = HasAvx2() ? Avx2PlainRun(guid, internal) : nullptr)
-        return avx2;
-    return PortablePlainRun(guid, internal);
+    return ActiveKernels().PlainRunFor(guid, internal);
 }
 
 } // namespace onecid

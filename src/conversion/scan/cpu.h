@@ -1,25 +1,53 @@
 #pragma once
 
+#include "hex_run.h"
 #include "plain_run.h"
+
+#include <span>
+#include <string_view>
 
 namespace onecid {
 
-/// The instruction sets that the kernels (the in-text finder, the plain-run loop) may use.
+/// The instruction sets that the kernels may use, slowest first.
 enum class Kernels { Portable, Sse2, Avx2, Avx512 };
-/// Keeps every kernel chosen from now on to level or below it (a user's way round a kernel's
-/// fault on some processor); false, changing nothing, where this build or processor lacks level.
-/// Not for use while kernels are being chosen on other threads.
-bool LimitKernels(Kernels level);
-/// The limit set; Avx512, no limit, by default.
-Kernels KernelLimit();
 
-/// True when the processor runs the AVX2 code (with BMI1 and POPCNT), within the limit.
+/// The kernels of one instruction set. A converter copies the ones it needs when it is made, so
+/// the choice costs nothing per block or per byte.
+struct KernelTable {
+    Kernels kernels;
+    const char *name; // as ONECID_FINDER names it: portable, sse2, avx2, avx512
+    const char *shown; // in messages and test names: portable, SSE2, AVX2, AVX-512
+    HexRunFinder findHexRuns;
+    // The plain-run loops for bare GUIDs, for bare internal identifiers, for both.
+    PlainRunFunction plainRunGuid;
+    PlainRunFunction plainRunInternal;
+    PlainRunFunction plainRunBoth;
+
+    /// The plain-run loop for the shapes asked for; null for neither.
+    PlainRunFunction PlainRunFor(bool guid, bool internal) const;
+};
+
+/// The tables this build has and this processor runs, portable first and fastest last; the
+/// processor is asked once.
+std::span<const KernelTable> RunnableKernels();
+
+/// The table in use: the fastest runnable one, or the one that UseKernels took.
+const KernelTable &ActiveKernels();
+
+/// What UseKernels did with a name.
+struct KernelChoice {
+    enum Outcome { Taken, Lacking, Unknown } outcome;
+    const char *shown; // the instruction set asked for, where the name is one
+};
+/// Uses the table named (a KernelTable's name) from now on, a user's way round a kernel's fault on
+/// some processor; changes nothing where this build or processor lacks it or the name is none.
+/// Converters made before keep theirs.
+KernelChoice UseKernels(std::string_view name);
+
+/// True when the table in use has the AVX2 code or better.
 bool HasAvx2();
-/// True when the processor runs the AVX-512 code (F, BW and VBMI2, with BMI1 and POPCNT), within
-/// the limit.
-bool HasAvx512();
 
-/// The fastest plain-run loop that this processor runs, for the shapes asked for; null for neither.
+/// The plain-run loop of the table in use, for the shapes asked for; null for neither.
 PlainRunFunction FastestPlainRun(bool guid, bool internal);
 
 } // namespace onecid

@@ -52,32 +52,9 @@ HexRunFinder PortableHexRunFinder()
     return FindCandidatesBytewise;
 }
 
-std::vector<NamedHexRunFinder> RunnableHexRunFinders()
-{
-    std::vector<NamedHexRunFinder> finders { { "portable", PortableHexRunFinder() } };
-    if (Sse2HexRunFinder())
-        finders.push_back({ "SSE2", Sse2HexRunFinder() });
-    if (Avx2HexRunFinder() && HasAvx2())
-        finders.push_back({ "AVX2", Avx2HexRunFinder() });
-    if (Avx512HexRunFinder() && HasAvx512())
-        finders.push_back({ "AVX-512", Avx512HexRunFinder() });
-    return finders;
-}
-
-HexRunFinder BestHexRunFinder()
-{
-    if (const HexRunFinder avx512 = HasAvx512() ? Avx512HexRunFinder() : nullptr)
-        return avx512;
-    if (const HexRunFinder avx2 = HasAvx2() ? Avx2HexRunFinder() : nullptr)
-        return avx2;
-    if (const HexRunFinder sse2 = KernelLimit() >= Kernels::Sse2 ? Sse2HexRunFinder() : nullptr)
-        return sse2;
-    return PortableHexRunFinder();
-}
-
 InTextConverter::InTextConverter(
     bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase)
-    : InTextConverter(acceptGuid, acceptInternal, form, letterCase, BestHexRunFinder())
+    : InTextConverter(acceptGuid, acceptInternal, form, letterCase, ActiveKernels().findHexRuns)
 {
 }
 
@@ -89,7 +66,7 @@ InTextConverter::InTextConverter(bool acceptGuid, bool acceptInternal, OutputFor
     , letterCase_(letterCase)
     , finder_(finder)
     , plainRun_(form == OutputForm::Other && letterCase == LetterCase::AsTyped
-              ? FastestPlainRun(acceptGuid, acceptInternal)
+              ? ActiveKernels().PlainRunFor(acceptGuid, acceptInternal)
               : nullptr)
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chars.h"
+#include "hex_run.h"
 #include "onecid/identifier.h"
 #include "output.h"
 #include "plain_run.h"
@@ -10,16 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace onecid {
-
-/// Finds where candidate identifiers start, from from on: hexadecimal digits that start a run of
-/// them (the byte before is none, or lies before from) and start 32 digits or the GUID pattern
-/// 8-4-4-4-12 within end. Writes them in order into found, at most room of them, and returns how
-/// many; fewer than room when no more candidates end by end.
-using HexRunFinder
-    = std::size_t (*)(const char *from, const char *end, const char **found, std::size_t room);
 
 /// Replaces the identifiers found inside text, a block at a time; the few bytes that could still
 /// start or end an identifier at a block's end are kept back until the next block.
@@ -30,6 +23,7 @@ using HexRunFinder
 /// other non-word character, so lines of any length cost no memory.
 class InTextConverter {
 public:
+    /// With the kernels in use (ActiveKernels, cpu.h).
     InTextConverter(bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase);
     /// The same with the given way of finding candidates (for tests and benchmarks).
     InTextConverter(bool acceptGuid, bool acceptInternal, OutputForm form, LetterCase letterCase,
@@ -69,22 +63,5 @@ private:
     std::size_t contextSize_ = 0;
     std::size_t keptSize_ = 0;
 };
-
-/// The candidate finders: plain C++, SSE2, AVX2 and AVX-512 (null where the build has none; AVX2
-/// and AVX-512 run only on a CPU that has them).
-HexRunFinder PortableHexRunFinder();
-HexRunFinder Sse2HexRunFinder();
-HexRunFinder Avx2HexRunFinder();
-HexRunFinder Avx512HexRunFinder();
-/// The fastest finder this CPU runs.
-HexRunFinder BestHexRunFinder();
-
-/// A finder with a name, for tests and benchmarks.
-struct NamedHexRunFinder {
-    const char *name;
-    HexRunFinder find;
-};
-/// Every finder this build has and this CPU runs, the portable one first.
-std::vector<NamedHexRunFinder> RunnableHexRunFinders();
 
 } // namespace onecid

@@ -2,7 +2,7 @@
 // be shared with the other files: no inline functions from our headers (the linker could pick
 // this copy), only what in_text_lanes.h and hex_avx2.h hold in an unnamed namespace and this
 // file's own lanes. The test avx_symbols checks that the object defines only the entry point.
-#include "in_text.h"
+#include "hex_run.h"
 
 #if defined(__AVX2__)
 #include "hex_avx2.h"

@@ -2,7 +2,7 @@
 // check, so nothing here may be shared with the other files: no inline functions from our
 // headers (the linker could pick this copy), only what in_text_lanes.h holds in an unnamed
 // namespace and this file's own lanes.
-#include "in_text.h"
+#include "hex_run.h"
 
 #if defined(__AVX512BW__) && defined(__AVX512VBMI2__)
 #include "in_text_lanes.h"

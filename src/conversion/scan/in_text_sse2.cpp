@@ -1,7 +1,8 @@
-#include "in_text.h"
+#include "hex_run.h"
 
 #if defined(__SSE2__) && defined(__GNUC__)
 #include "in_text_lanes.h"
+#include "predicates.h"
 
 #include <emmintrin.h>
 
