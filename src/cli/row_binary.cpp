@@ -58,10 +58,8 @@ int ConvertRowBinary(
     unsigned lengthBytes = 0;
     std::uint64_t length = 0; // while inLength: the count so far; then the bytes still to come
     for (;;) {
-        const long got = in.Read(buffer.get(), kBlock);
+        const long got = ReadRetrying(in, buffer.get(), kBlock);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             reporter.ReadError(out, std::strerror(errno));
             return kExitFailure;
         }

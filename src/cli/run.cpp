@@ -111,7 +111,7 @@ bool Skip(ByteSource &in, std::size_t size)
 {
     char mark[3];
     for (std::size_t done = 0; done < size;) {
-        const long got = in.Read(mark, size - done);
+        const long got = ReadRetrying(in, mark, size - done);
         if (got <= 0)
             return false;
         done += static_cast<std::size_t>(got);

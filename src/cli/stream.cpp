@@ -62,17 +62,13 @@ long StreamConverter::ReadAfter(
     std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter)
 {
     const std::size_t wanted = kPending + kBlock - have;
-    for (;;) {
-        const long got = in.Read(buffer_.get() + have, wanted);
-        if (got >= 0) {
-            paused = static_cast<std::size_t>(got) < wanted;
-            return got;
-        }
-        if (errno == EINTR)
-            continue;
+    const long got = ReadRetrying(in, buffer_.get() + have, wanted);
+    if (got < 0) {
         reporter.ReadError(out, std::strerror(errno));
         return -1;
     }
+    paused = static_cast<std::size_t>(got) < wanted;
+    return got;
 }
 
 bool CheckedSink::Write(const char *data, std::size_t size)

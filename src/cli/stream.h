@@ -73,7 +73,7 @@ public:
     int Convert(const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
 
 private:
-    /// Reads into the buffer after its first have bytes, retrying on EINTR; returns the count
+    /// Reads into the buffer after its first have bytes; returns the count
     /// (paused: fewer than there was room for), 0 at the end, or -1 after reporting the error.
     long ReadAfter(std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter);
     int ConvertLines(
