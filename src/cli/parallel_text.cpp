@@ -43,10 +43,9 @@ struct Chunk {
 // The line at p that has no LF within a chunk, converted to out up to just after its LF (or the
 // end); returns where it ended, or null with lost set where the input shrank or failed. Each
 // block's result waits in held until the file is known to have held the block.
-const char *ConvertLongLine(const LineConverter &converter, const char *base, const char *p,
-    const char *end, ByteSource &in, Output &out, Reporter &reporter, const char *&lost)
+const char *ConvertLongLine(InTextConverter text, const char *base, const char *p, const char *end,
+    ByteSource &in, Output &out, Reporter &reporter, const char *&lost)
 {
-    InTextConverter text = converter.InText();
     std::string held;
     AppendingSink sink;
     sink.target = &held;
@@ -103,7 +102,7 @@ bool ParallelTextPays(std::size_t size)
     return size >= kParallelTextMin && UsableCpus() > 1;
 }
 
-int ConvertTextInParallel(const LineConverter &converter, std::string_view whole, ByteSource &in,
+int ConvertTextInParallel(const InTextConverter &fresh, std::string_view whole, ByteSource &in,
     Output &out, Reporter &reporter)
 {
     const unsigned workers = std::min(UsableCpus(), kMaxWorkers);
@@ -140,7 +139,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
                 chunk.out.clear();
                 chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
                 sink.target = &chunk.out;
-                InTextConverter text = converter.InText();
+                InTextConverter text = fresh;
                 text.Feed(chunk.text, chunkOut);
                 text.Finish(chunkOut);
                 chunkOut.Flush();
@@ -216,7 +215,7 @@ int ConvertTextInParallel(const LineConverter &converter, std::string_view whole
         if (chunk.longLine) {
             try {
                 chunkEnd = cut = ConvertLongLine(
-                    converter, begin, chunk.text.data(), end, in, out, reporter, lost);
+                    fresh, begin, chunk.text.data(), end, in, out, reporter, lost);
             } catch (const std::bad_alloc &) {
                 outOfMemory = true;
                 break;

@@ -46,10 +46,8 @@ int Fail(const char *what, std::uint64_t value, Output &out, Reporter &reporter)
 
 } // namespace
 
-int ConvertRowBinary(
-    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+int ConvertRowBinary(InTextConverter text, ByteSource &in, Output &out, Reporter &reporter)
 {
-    InTextConverter text = converter.InText();
     StringSink collected;
     Output value(collected);
     const std::unique_ptr<char[]> buffer(new char[kBlock]);
