@@ -64,7 +64,10 @@ const std::string &Convert(
     streams.errSink.text.clear();
     onecid::test::PieceSource in(input, piece);
     Reporter reporter(streams.err);
-    streams.stream.Convert(converter, in, streams.out, reporter);
+    if (converter.Settings().inText)
+        streams.stream.ConvertText(InTextFor(converter.Settings()), in, streams.out, reporter);
+    else
+        streams.stream.ConvertLines(converter, in, streams.out, reporter);
     streams.out.Flush();
     streams.err.Flush();
     return streams.outSink.text;

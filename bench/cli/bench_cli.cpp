@@ -51,7 +51,9 @@ void Convert(
         onecid::test::PieceSource in(input);
         Output out(sink), err(sink);
         Reporter reporter(err);
-        benchmark::DoNotOptimize(stream.Convert(converter, in, out, reporter));
+        benchmark::DoNotOptimize(converter.Settings().inText
+                ? stream.ConvertText(InTextFor(converter.Settings()), in, out, reporter)
+                : stream.ConvertLines(converter, in, out, reporter));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }

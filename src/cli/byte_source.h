@@ -1,6 +1,7 @@
 // Where the program's input bytes come from.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
@@ -33,5 +34,15 @@ public:
     /// to as well: converting it would feed the output back into the input.
     virtual bool IsOutputFile() const { return false; }
 };
+
+/// Reads up to size bytes from in as Read does, again whenever a signal cut a read short (EINTR).
+inline long ReadRetrying(ByteSource &in, char *buffer, std::size_t size)
+{
+    for (;;) {
+        const long got = in.Read(buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
 
 } // namespace onecid::cli

@@ -1,5 +1,5 @@
-// One input (a line or an argument) converted as the options ask: by shape, by position, with
-// --info or as text; and the fast path over runs of plain lines.
+// One input (a line or an argument) converted as the options ask: by shape, by position or with
+// --info; the fast path over runs of plain lines; and the converter of text that -t takes.
 #include "line_converter.h"
 
 #include "chars.h"
@@ -39,8 +39,7 @@ inline std::size_t LineEnd(const char *p, const char *end)
 
 PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal)
 {
-    // -t goes through the in-text converter, which has its own.
-    if (options.info || options.inText || options.output != OutputForm::Other
+    if (options.info || options.output != OutputForm::Other
         || options.letterCase != LetterCase::AsTyped)
         return nullptr;
     return FastestPlainRun(guid, internal);
@@ -52,7 +51,7 @@ LineConverter::LineConverter(const Options &options)
     : options_(options)
     , acceptGuid_(AcceptsGuid(options))
     , acceptInternal_(AcceptsInternal(options))
-    , byPosition_(IsFixed(options.direction) && !options.strict && !options.inText && !options.info)
+    , byPosition_(IsFixed(options.direction) && !options.strict && !options.info)
     , plainRun_(ChoosePlainRun(options, acceptGuid_, acceptInternal_))
 {
 }
@@ -65,13 +64,6 @@ void LineConverter::Write(Identifier id, Output &out) const
 
 const char *LineConverter::Convert(std::string_view input, Output &out) const
 {
-    if (options_.inText) {
-        // Text has no long-line rule: tokens are short, so only they are bounded.
-        InTextConverter text = InText();
-        text.Feed(input, out);
-        text.Finish(out);
-        return nullptr;
-    }
     if (input.size() > kMaxLine) {
         if (byPosition_)
             return Convert(input.substr(0, kMaxLine), out);
@@ -127,9 +119,10 @@ void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
     out.Commit(size);
 }
 
-InTextConverter LineConverter::InText() const
+InTextConverter InTextFor(const Options &options)
 {
-    return InTextConverter(acceptGuid_, acceptInternal_, options_.output, options_.letterCase);
+    return InTextConverter(
+        AcceptsGuid(options), AcceptsInternal(options), options.output, options.letterCase);
 }
 
 // Inline: it runs for every line of the fast path that the plain-run loop does not take.

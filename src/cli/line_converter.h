@@ -23,7 +23,12 @@ struct PlainLine {
     std::size_t lineEnd; ///< 1 for LF, 2 for CR LF
 };
 
-/// Converts one input (a line without its line end, or an argument) as the options ask.
+/// For --in-text: a fresh converter of text as the options ask, which takes a stream of any length
+/// block by block.
+InTextConverter InTextFor(const Options &options);
+
+/// Converts one input (a line without its line end, or an argument) as the options ask, for the
+/// modes that take lines.
 class LineConverter {
 public:
     explicit LineConverter(const Options &options);
@@ -33,16 +38,12 @@ public:
     /// Appends the converted input to out; returns what is wrong with it, or nullptr.
     const char *Convert(std::string_view input, Output &out) const;
 
-    /// For --in-text: the converter of text as the options ask, which takes a stream of any
-    /// length block by block.
-    InTextConverter InText() const;
-
     /// Converts the run of plain lines at p (the common case, done without the general rules);
     /// returns where that run ends and counts its lines.
     const char *ConvertPlainRun(
         const char *p, const char *end, Output &out, std::uint64_t &lines) const;
 
-    /// True for the conversion by position (-i or -g without --strict, --in-text or --info):
+    /// True for the conversion by position (-i or -g without --strict or --info):
     /// every input converts whatever it holds, so a long line's result is that of its first
     /// kMaxLine bytes (the conversion never looks further than 36 characters).
     bool ConvertsByPosition() const { return byPosition_; }

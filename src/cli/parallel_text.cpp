@@ -1,5 +1,5 @@
-// onecid -t over a large file mapped whole: worker threads convert chunks of whole lines, the
-// calling thread cuts them, writes their results in input order and gives back the pages read.
+// onecid -t over a large file mapped whole: a chunk pipeline, whose worker threads convert chunks
+// of whole lines that the calling thread cuts, writes in input order and gives back the pages of.
 #include "parallel_text.h"
 
 #include "options.h"
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -43,10 +42,9 @@ struct Chunk {
 // The line at p that has no LF within a chunk, converted to out up to just after its LF (or the
 // end); returns where it ended, or null with lost set where the input shrank or failed. Each
 // block's result waits in held until the file is known to have held the block.
-const char *ConvertLongLine(const LineConverter &converter, const char *base, const char *p,
-    const char *end, ByteSource &in, Output &out, Reporter &reporter, const char *&lost)
+const char *ConvertLongLine(InTextConverter text, const char *base, const char *p, const char *end,
+    ByteSource &in, Output &out, Reporter &reporter, const char *&lost)
 {
-    InTextConverter text = converter.InText();
     std::string held;
     AppendingSink sink;
     sink.target = &held;
@@ -73,6 +71,224 @@ const char *ConvertLongLine(const LineConverter &converter, const char *base, co
             break;
     }
     return p;
+}
+
+// A chunk pipeline over the mapped input: the calling thread is its reader, which cuts chunks of
+// whole lines into a ring of slots, and its writer, which writes their results in input order;
+// the workers convert them in between. The ring and its counts are shared under mutex_; a
+// chunk's text and result pass between threads only through its done flag, set under mutex_.
+class ChunkPipeline {
+public:
+    ChunkPipeline(const InTextConverter &fresh, std::string_view whole, ByteSource &in, Output &out,
+        Reporter &reporter, unsigned workers)
+        : fresh_(fresh)
+        , begin_(whole.data())
+        , end_(whole.data() + whole.size())
+        , in_(in)
+        , out_(out)
+        , reporter_(reporter)
+        , wanted_(workers)
+        , chunks_(workers + kSpareChunks)
+        , cut_(begin_)
+    {
+    }
+    ~ChunkPipeline() { Stop(); }
+    ChunkPipeline(const ChunkPipeline &) = delete;
+    ChunkPipeline &operator=(const ChunkPipeline &) = delete;
+
+    /// Starts the workers; false when not one could start.
+    bool Start();
+    /// Cuts, waits for and writes every chunk on the calling thread, then stops the workers;
+    /// returns the exit status, or throws std::bad_alloc where a chunk found no memory.
+    int Run();
+
+private:
+    // Each worker's buffer, made before its thread, so that a worker never lacks one; a cache
+    // line of its own, as each worker writes its buffer's size for every token.
+    struct alignas(64) Worker {
+        AppendingSink sink;
+        Output out { sink };
+    };
+
+    void Work(Worker &worker);
+    void Convert(Worker &worker, Chunk &chunk) const;
+    void Cut();
+    Chunk &WaitForNext();
+    bool Write(Chunk &chunk);
+    void Stop();
+
+    const InTextConverter fresh_;
+    const char *const begin_;
+    const char *const end_;
+    ByteSource &in_;
+    Output &out_;
+    Reporter &reporter_;
+    const unsigned wanted_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<Thread> threads_;
+
+    // Shared with the workers, under mutex_.
+    Mutex mutex_;
+    ConditionVariable work_;
+    ConditionVariable finished_;
+    std::vector<Chunk> chunks_; // the ring of slots
+    std::size_t issued_ = 0; // chunks cut so far
+    std::size_t taken_ = 0; // of those, taken by a worker (or skipped: long lines)
+    bool stop_ = false;
+
+    // The reader's and the writer's own.
+    const char *cut_; // where the next chunk starts; null while a long line is pending
+    std::size_t written_ = 0;
+    const char *lost_ = nullptr; // why the input's bytes are no longer there
+    bool outOfMemory_ = false;
+    bool failed_ = false; // the output failed
+};
+
+bool ChunkPipeline::Start()
+{
+    try {
+        workers_.reserve(wanted_);
+        threads_.reserve(wanted_);
+        while (threads_.size() < wanted_) {
+            Worker &worker = *workers_.emplace_back(std::make_unique<Worker>());
+            threads_.emplace_back([this, &worker] { Work(worker); });
+        }
+    } catch (const std::system_error &) {
+        // Fewer threads than wanted still work.
+    } catch (const std::bad_alloc &) {
+    }
+    return !threads_.empty();
+}
+
+void ChunkPipeline::Work(Worker &worker)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [&] { return stop_ || taken_ < issued_; });
+        if (stop_)
+            return;
+        Chunk &chunk = chunks_[taken_++ % chunks_.size()];
+        if (chunk.longLine)
+            continue;
+        lock.unlock();
+        Convert(worker, chunk);
+        lock.lock();
+        chunk.done = true;
+        finished_.notify_one();
+    }
+}
+
+void ChunkPipeline::Convert(Worker &worker, Chunk &chunk) const
+{
+    try {
+        // Room for the whole result at once: growing would copy it and fault in new pages.
+        chunk.out.clear();
+        chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
+        worker.sink.target = &chunk.out;
+        InTextConverter text = fresh_;
+        text.Feed(chunk.text, worker.out);
+        text.Finish(worker.out);
+        worker.out.Flush();
+    } catch (const std::bad_alloc &) {
+        // Out of memory is the run's error, reported by the writer at this chunk.
+        chunk.outOfMemory = true;
+        std::string().swap(chunk.out);
+    }
+}
+
+void ChunkPipeline::Cut()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        for (; cut_ != nullptr && cut_ < end_ && issued_ - written_ < chunks_.size(); ++issued_) {
+            Chunk &chunk = chunks_[issued_ % chunks_.size()];
+            const auto rest = static_cast<std::size_t>(end_ - cut_);
+            const std::size_t lf
+                = rest <= kTextChunk ? rest - 1 : std::string_view(cut_, kTextChunk).rfind('\n');
+            chunk.longLine = lf == std::string_view::npos;
+            chunk.done = chunk.longLine;
+            chunk.outOfMemory = false;
+            if (chunk.longLine) {
+                chunk.text = { cut_, 0 };
+                cut_ = nullptr;
+            } else {
+                chunk.text = { cut_, lf + 1 };
+                cut_ += lf + 1;
+            }
+        }
+    }
+    work_.notify_all();
+}
+
+Chunk &ChunkPipeline::WaitForNext()
+{
+    Chunk &chunk = chunks_[written_ % chunks_.size()];
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return chunk.done; });
+    return chunk;
+}
+
+// Writes the chunk's result, or converts its long line; false where the run stops there.
+bool ChunkPipeline::Write(Chunk &chunk)
+{
+    const char *chunkEnd = chunk.text.data() + chunk.text.size();
+    if (chunk.outOfMemory) {
+        outOfMemory_ = true;
+        return false;
+    }
+    if (chunk.longLine) {
+        try {
+            chunkEnd = cut_ = ConvertLongLine(
+                fresh_, begin_, chunk.text.data(), end_, in_, out_, reporter_, lost_);
+        } catch (const std::bad_alloc &) {
+            outOfMemory_ = true;
+            return false;
+        }
+        if (chunkEnd == nullptr)
+            return false;
+    } else {
+        // A chunk that met the pages lost goes no further: nothing of it is written.
+        if ((lost_ = in_.WholeLost(static_cast<std::size_t>(chunkEnd - begin_))) != nullptr)
+            return false;
+        out_.Append(chunk.out);
+    }
+    ++written_;
+    reporter_.Stream().Flush();
+    if (out_.Failed()) {
+        failed_ = true;
+        return false;
+    }
+    in_.WholeUsed(static_cast<std::size_t>(chunkEnd - begin_));
+    return true;
+}
+
+int ChunkPipeline::Run()
+{
+    for (;;) {
+        Cut();
+        if (written_ == issued_ || !Write(WaitForNext()))
+            break;
+    }
+    Stop();
+    if (outOfMemory_)
+        throw std::bad_alloc();
+    if (lost_ != nullptr) {
+        reporter_.ReadError(out_, lost_);
+        return kExitFailure;
+    }
+    return failed_ ? kExitFailure : kExitConverted;
+}
+
+void ChunkPipeline::Stop()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    for (Thread &thread : threads_)
+        thread.join();
+    threads_.clear();
 }
 
 } // namespace
@@ -103,151 +319,14 @@ bool ParallelTextPays(std::size_t size)
     return size >= kParallelTextMin && UsableCpus() > 1;
 }
 
-int ConvertTextInParallel(const LineConverter &converter, std::string_view whole, ByteSource &in,
+int ConvertTextInParallel(const InTextConverter &fresh, std::string_view whole, ByteSource &in,
     Output &out, Reporter &reporter)
 {
-    const unsigned workers = std::min(UsableCpus(), kMaxWorkers);
-    const std::size_t slots = workers + kSpareChunks;
-    std::vector<Chunk> chunks(slots);
-    Mutex mutex;
-    ConditionVariable work;
-    ConditionVariable finished;
-    std::size_t issued = 0; // chunks cut so far
-    std::size_t taken = 0; // of those, taken by a worker (or skipped: long lines)
-    bool stop = false;
-
-    // Each worker's buffer, made before its thread, so that a worker never lacks one; a cache
-    // line of its own, as each worker writes its buffer's size for every token.
-    struct alignas(64) Worker {
-        AppendingSink sink;
-        Output out { sink };
-    };
-    const auto convert = [&](Worker &worker) {
-        AppendingSink &sink = worker.sink;
-        Output &chunkOut = worker.out;
-        std::unique_lock lock(mutex);
-        for (;;) {
-            work.wait(lock, [&] { return stop || taken < issued; });
-            if (stop)
-                return;
-            Chunk &chunk = chunks[taken++ % slots];
-            if (chunk.longLine)
-                continue;
-            lock.unlock();
-            try {
-                // Room for the whole result at once: growing would copy it and fault in new
-                // pages.
-                chunk.out.clear();
-                chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
-                sink.target = &chunk.out;
-                InTextConverter text = converter.InText();
-                text.Feed(chunk.text, chunkOut);
-                text.Finish(chunkOut);
-                chunkOut.Flush();
-            } catch (const std::bad_alloc &) {
-                // Out of memory is the run's error, reported by the writer at this chunk.
-                chunk.outOfMemory = true;
-                std::string().swap(chunk.out);
-            }
-            lock.lock();
-            chunk.done = true;
-            finished.notify_one();
-        }
-    };
-    std::vector<std::unique_ptr<Worker>> buffers;
-    std::vector<Thread> threads;
-    try {
-        buffers.reserve(workers);
-        threads.reserve(workers);
-        while (threads.size() < workers) {
-            buffers.push_back(std::make_unique<Worker>());
-            threads.emplace_back(convert, std::ref(*buffers.back()));
-        }
-    } catch (const std::system_error &) {
-        // Fewer threads than wanted still work; none leaves it to the caller.
-    } catch (const std::bad_alloc &) {
-    }
-    if (threads.empty())
+    ChunkPipeline pipeline(fresh, whole, in, out, reporter, std::min(UsableCpus(), kMaxWorkers));
+    // No thread could start: that leaves it to the caller.
+    if (!pipeline.Start())
         return -1;
-
-    const char *const begin = whole.data();
-    const char *const end = begin + whole.size();
-    const char *cut = begin; // where the next chunk starts; null while a long line is pending
-    std::size_t written = 0;
-    const char *lost = nullptr; // why the input's bytes are no longer there
-    bool outOfMemory = false;
-    int status = kExitConverted;
-    for (;;) {
-        {
-            const std::lock_guard lock(mutex);
-            for (; cut != nullptr && cut < end && issued - written < slots; ++issued) {
-                Chunk &chunk = chunks[issued % slots];
-                const auto rest = static_cast<std::size_t>(end - cut);
-                const std::size_t lf
-                    = rest <= kTextChunk ? rest - 1 : std::string_view(cut, kTextChunk).rfind('\n');
-                chunk.longLine = lf == std::string_view::npos;
-                chunk.done = chunk.longLine;
-                chunk.outOfMemory = false;
-                if (chunk.longLine) {
-                    chunk.text = { cut, 0 };
-                    cut = nullptr;
-                } else {
-                    chunk.text = { cut, lf + 1 };
-                    cut += lf + 1;
-                }
-            }
-        }
-        work.notify_all();
-        if (written == issued)
-            break;
-        Chunk &chunk = chunks[written % slots];
-        {
-            std::unique_lock lock(mutex);
-            finished.wait(lock, [&] { return chunk.done; });
-        }
-        const char *chunkEnd = chunk.text.data() + chunk.text.size();
-        if (chunk.outOfMemory) {
-            outOfMemory = true;
-            break;
-        }
-        // A chunk that met the pages lost goes no further: nothing of it is written.
-        if (!chunk.longLine && (lost = in.WholeLost(static_cast<std::size_t>(chunkEnd - begin))))
-            break;
-        if (chunk.longLine) {
-            try {
-                chunkEnd = cut = ConvertLongLine(
-                    converter, begin, chunk.text.data(), end, in, out, reporter, lost);
-            } catch (const std::bad_alloc &) {
-                outOfMemory = true;
-                break;
-            }
-            if (chunkEnd == nullptr)
-                break;
-        } else {
-            out.Append(chunk.out);
-        }
-        ++written;
-        reporter.Stream().Flush();
-        if (out.Failed()) {
-            status = kExitFailure;
-            break;
-        }
-        in.WholeUsed(static_cast<std::size_t>(chunkEnd - begin));
-    }
-    {
-        const std::lock_guard lock(mutex);
-        stop = true;
-    }
-    work.notify_all();
-    for (Thread &thread : threads)
-        thread.join();
-    if (outOfMemory)
-        throw std::bad_alloc();
-    if (lost != nullptr) {
-        reporter.ReadError(out, lost);
-        return kExitFailure;
-    }
-    return status;
+    return pipeline.Run();
 }
 
 } // namespace onecid::cli

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "byte_source.h"
-#include "line_converter.h"
+#include "in_text.h"
 #include "output.h"
 #include "report.h"
 
@@ -23,13 +23,13 @@ unsigned UsableCpus();
 /// True when ConvertTextInParallel takes an input of this size on this machine.
 bool ParallelTextPays(std::size_t size);
 
-/// Converts whole (in.Whole()) to out in chunks on worker threads, written in input order, and
-/// returns the exit status. At most a fixed number of chunks are in flight; the input's pages are
-/// given back behind the last chunk written. Where the input shrank or failed, stops before the
-/// chunk that met it and reports a read error, as the single-threaded loop does; out of memory,
-/// in a worker too, throws std::bad_alloc once the workers are stopped, with only whole chunks
-/// written.
-int ConvertTextInParallel(const LineConverter &converter, std::string_view whole, ByteSource &in,
+/// Converts whole (in.Whole()) to out with copies of fresh in chunks on worker threads, written in
+/// input order, and returns the exit status. At most a fixed number of chunks are in flight; the
+/// input's pages are given back behind the last chunk written. Where the input shrank or failed,
+/// stops before the chunk that met it and reports a read error, as the single-threaded loop does;
+/// out of memory, in a worker too, throws std::bad_alloc once the workers are stopped, with only
+/// whole chunks written.
+int ConvertTextInParallel(const InTextConverter &fresh, std::string_view whole, ByteSource &in,
     Output &out, Reporter &reporter);
 
 } // namespace onecid::cli

@@ -46,10 +46,8 @@ int Fail(const char *what, std::uint64_t value, Output &out, Reporter &reporter)
 
 } // namespace
 
-int ConvertRowBinary(
-    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+int ConvertRowBinary(InTextConverter text, ByteSource &in, Output &out, Reporter &reporter)
 {
-    InTextConverter text = converter.InText();
     StringSink collected;
     Output value(collected);
     const std::unique_ptr<char[]> buffer(new char[kBlock]);
@@ -58,10 +56,8 @@ int ConvertRowBinary(
     unsigned lengthBytes = 0;
     std::uint64_t length = 0; // while inLength: the count so far; then the bytes still to come
     for (;;) {
-        const long got = in.Read(buffer.get(), kBlock);
+        const long got = ReadRetrying(in, buffer.get(), kBlock);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             reporter.ReadError(out, std::strerror(errno));
             return kExitFailure;
         }

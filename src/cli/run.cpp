@@ -103,7 +103,7 @@ bool Skip(ByteSource &in, std::size_t size)
 {
     char mark[3];
     for (std::size_t done = 0; done < size;) {
-        const long got = in.Read(mark, size - done);
+        const long got = ReadRetrying(in, mark, size - done);
         if (got <= 0)
             return false;
         done += static_cast<std::size_t>(got);
@@ -111,9 +111,44 @@ bool Skip(ByteSource &in, std::size_t size)
     return true;
 }
 
+// The ways through the program, each a path of its own, chosen once from the options: lines
+// (the per-line rules), text (-t) and RowBinary values of text (--row-binary).
+enum class Mode { Lines, Text, RowBinary };
+
+Mode ModeOf(const Options &options)
+{
+    if (options.rowBinary)
+        return Mode::RowBinary;
+    return options.inText ? Mode::Text : Mode::Lines;
+}
+
+// The mode's conversion of the input or, without one, of the arguments; returns the exit status.
+int ConvertIn(Mode mode, const Options &options, ByteSource &in, CheckedSink &checked, Output &out,
+    Reporter &reporter)
+{
+    const bool readsInput = options.ids.empty();
+    switch (mode) {
+    case Mode::Lines: {
+        const LineConverter converter(options);
+        if (!readsInput)
+            return ConvertArgumentLines(converter, options.ids, out, reporter);
+        return StreamConverter(&checked).ConvertLines(converter, in, out, reporter);
+    }
+    case Mode::Text:
+        if (!readsInput) {
+            ConvertArgumentText(InTextFor(options), options.ids, out);
+            return kExitConverted;
+        }
+        return StreamConverter(&checked).ConvertText(InTextFor(options), in, out, reporter);
+    case Mode::RowBinary:
+        return ConvertRowBinary(InTextFor(options), in, out, reporter);
+    }
+    return kExitFailure;
+}
+
 int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &err)
 {
-    const LineConverter converter(options);
+    const Mode mode = ModeOf(options);
     Reporter reporter(err);
     const bool readsInput = options.ids.empty();
     if (readsInput && in.IsOutputFile()) {
@@ -123,7 +158,7 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
     }
     // A byte order mark is the text's, not its first line's: it is written back as it came. A
     // UTF-16 one makes the whole stream UTF-16, the output too; reports stay UTF-8.
-    const Encoding encoding = readsInput && !options.rowBinary ? StartOf(in) : Encoding::Plain;
+    const Encoding encoding = readsInput && mode != Mode::RowBinary ? StartOf(in) : Encoding::Plain;
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
     const bool bigEndian = encoding == Encoding::Utf16Be;
     std::optional<Utf16Source> utf16In;
@@ -147,9 +182,7 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
     try {
         if (encoding != Encoding::Plain)
             out.Append("\xEF\xBB\xBF"); // through the UTF-16 sink, the mark of that order
-        status = options.rowBinary ? ConvertRowBinary(converter, *source, out, reporter)
-            : readsInput ? StreamConverter(&checked).Convert(converter, *source, out, reporter)
-                         : ConvertArguments(converter, options.ids, out, reporter);
+        status = ConvertIn(mode, options, *source, checked, out, reporter);
     } catch (const std::bad_alloc &) {
         // What was written is whole inputs, chunks or values: a prefix of the conversion.
         out.Flush();

@@ -62,17 +62,13 @@ long StreamConverter::ReadAfter(
     std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter)
 {
     const std::size_t wanted = kPending + kBlock - have;
-    for (;;) {
-        const long got = in.Read(buffer_.get() + have, wanted);
-        if (got >= 0) {
-            paused = static_cast<std::size_t>(got) < wanted;
-            return got;
-        }
-        if (errno == EINTR)
-            continue;
+    const long got = ReadRetrying(in, buffer_.get() + have, wanted);
+    if (got < 0) {
         reporter.ReadError(out, std::strerror(errno));
         return -1;
     }
+    paused = static_cast<std::size_t>(got) < wanted;
+    return got;
 }
 
 bool CheckedSink::Write(const char *data, std::size_t size)
@@ -114,18 +110,9 @@ int StreamConverter::ConvertMapped(
     return kExitConverted;
 }
 
-int StreamConverter::Convert(
-    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
-{
-    if (converter.Settings().inText)
-        return ConvertText(converter, in, out, reporter);
-    return ConvertLines(converter, in, out, reporter);
-}
-
 int StreamConverter::ConvertText(
-    const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter)
+    InTextConverter text, ByteSource &in, Output &out, Reporter &reporter)
 {
-    InTextConverter text = converter.InText();
     // A file is converted where it lies, saving the copy that reading it would cost, where the
     // output checks that the file still holds what it converted.
     if (const std::string_view whole = checked_ ? in.Whole() : std::string_view {};
@@ -133,7 +120,7 @@ int StreamConverter::ConvertText(
 #if defined(ONECID_PARALLEL_TEXT)
         // Large files in chunks on several CPUs; -1: no thread could start, nothing was done.
         if (ParallelTextPays(whole.size()))
-            if (const int status = ConvertTextInParallel(converter, whole, in, out, reporter);
+            if (const int status = ConvertTextInParallel(text, whole, in, out, reporter);
                 status >= 0)
                 return status;
 #endif
@@ -222,19 +209,13 @@ int StreamConverter::ConvertLines(
     return kExitConverted;
 }
 
-int ConvertArguments(const LineConverter &converter, const std::vector<std::string> &ids,
+int ConvertArgumentLines(const LineConverter &converter, const std::vector<std::string> &ids,
     Output &out, Reporter &reporter)
 {
     std::uint64_t number = 0;
     for (const std::string &id : ids) {
         ++number;
         std::string_view text = id;
-        if (converter.Settings().inText) {
-            converter.Convert(text, out);
-            if (!text.ends_with('\n'))
-                out.Put('\n');
-            continue;
-        }
         // An argument holding line breaks ("$(cat ids.txt)") is the lines it holds, as standard
         // input would be, so that output lines still stand one for one with input lines; its
         // reports name the line too. An empty argument is one empty line.
@@ -257,6 +238,19 @@ int ConvertArguments(const LineConverter &converter, const std::vector<std::stri
         } while (!text.empty());
     }
     return kExitConverted;
+}
+
+void ConvertArgumentText(
+    const InTextConverter &fresh, const std::vector<std::string> &ids, Output &out)
+{
+    for (const std::string &id : ids) {
+        // Text has no long-line rule: tokens are short, so only they are bounded.
+        InTextConverter text = fresh;
+        text.Feed(id, out);
+        text.Finish(out);
+        if (!id.ends_with('\n'))
+            out.Put('\n');
+    }
 }
 
 } // namespace onecid::cli

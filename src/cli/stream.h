@@ -70,16 +70,15 @@ public:
     explicit StreamConverter(CheckedSink *checked = nullptr);
 
     /// Converts every line of in to out; returns the exit status.
-    int Convert(const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
-
-private:
-    /// Reads into the buffer after its first have bytes, retrying on EINTR; returns the count
-    /// (paused: fewer than there was room for), 0 at the end, or -1 after reporting the error.
-    long ReadAfter(std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter);
     int ConvertLines(
         const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
-    int ConvertText(
-        const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
+    /// Converts in to out as text with text, a fresh converter; returns the exit status.
+    int ConvertText(InTextConverter text, ByteSource &in, Output &out, Reporter &reporter);
+
+private:
+    /// Reads into the buffer after its first have bytes; returns the count
+    /// (paused: fewer than there was room for), 0 at the end, or -1 after reporting the error.
+    long ReadAfter(std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter);
     int ConvertMapped(InTextConverter &text, std::string_view whole, ByteSource &in, Output &out,
         Reporter &reporter);
 
@@ -87,9 +86,12 @@ private:
     CheckedSink *checked_;
 };
 
-/// Converts each argument as the lines it holds, each to a line of out (with --in-text, as text
-/// ending in a line break); returns the exit status.
-int ConvertArguments(const LineConverter &converter, const std::vector<std::string> &ids,
+/// Converts each argument as the lines it holds, each to a line of out; returns the exit status.
+int ConvertArgumentLines(const LineConverter &converter, const std::vector<std::string> &ids,
     Output &out, Reporter &reporter);
+
+/// Converts each argument as a text of its own with a copy of fresh, each ending in a line break.
+void ConvertArgumentText(
+    const InTextConverter &fresh, const std::vector<std::string> &ids, Output &out);
 
 } // namespace onecid::cli

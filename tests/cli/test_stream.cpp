@@ -8,6 +8,7 @@
 #include "reference.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -234,6 +235,54 @@ TEST(Pause, ShowsWholeLinesBeforeTheNextRead)
         in.shown.pop_back(); // what a line without its end shows is not decided yet
         EXPECT_EQ(in.shown, (std::vector<std::string> { "", first, second }))
             << testing::PrintToString(args);
+    }
+}
+
+// A signal cuts every other read short (EINTR): each mode reads on as if none had come.
+class InterruptedSource : public ByteSource {
+public:
+    InterruptedSource(std::string_view text, std::size_t piece)
+        : in_(text, piece)
+    {
+    }
+    long Read(char *buffer, std::size_t size) override
+    {
+        if ((interrupt_ = !interrupt_)) {
+            errno = EINTR;
+            return -1;
+        }
+        return in_.Read(buffer, size);
+    }
+
+private:
+    PieceSource in_;
+    bool interrupt_ = false;
+};
+
+TEST(Interrupted, ReadsGoOn)
+{
+    const std::string lines = G + "\r\n" + I + "\n" + I;
+    const std::string text = G + "\r\nx " + I + "\n" + I;
+    const std::string value = "x " + I;
+    const std::string rowBinary = std::string(1, static_cast<char>(value.size())) + value;
+    const std::string converted = "x " + G;
+    const std::string convertedRow
+        = std::string(1, static_cast<char>(converted.size())) + converted;
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string expected;
+    } kCases[] = {
+        { {}, lines, I + "\r\n" + G + "\n" + G },
+        { { "-t" }, text, I + "\r\nx " + G + "\n" + G },
+        { { "-t", "--row-binary" }, rowBinary + rowBinary, convertedRow + convertedRow },
+    };
+    for (const auto &[args, input, expected] : kCases) {
+        CommandLine command(args);
+        InterruptedSource in(input, 5);
+        StringSink out, err;
+        EXPECT_EQ(onecid::cli::Run(command.argc(), command.argv(), in, out, err), 0) << err.text;
+        EXPECT_EQ(out.text, expected) << testing::PrintToString(args);
     }
 }
 

@@ -10,8 +10,8 @@
 
 namespace onecid::test {
 
-/// Converts input line by line with LineConverter::Convert, keeping each line's end (LF, CR LF
-/// or none for a last line).
+/// Converts input line by line with LineConverter::Convert (with -t, each line as a text of its
+/// own), keeping each line's end (LF, CR LF or none for a last line).
 inline std::string ConvertLineByLine(const cli::LineConverter &converter, std::string_view input)
 {
     StringSink sink;
@@ -21,7 +21,13 @@ inline std::string ConvertLineByLine(const cli::LineConverter &converter, std::s
         std::string_view line = input.substr(0, lf);
         const bool cr = lf != std::string_view::npos && line.ends_with('\r');
         line.remove_suffix(cr);
-        converter.Convert(line, out);
+        if (converter.Settings().inText) {
+            InTextConverter text = cli::InTextFor(converter.Settings());
+            text.Feed(line, out);
+            text.Finish(out);
+        } else {
+            converter.Convert(line, out);
+        }
         if (lf == std::string_view::npos)
             break;
         out.Append(cr ? "\r\n" : "\n");
