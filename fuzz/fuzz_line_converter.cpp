@@ -122,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Require(CountLf(reference) == CountLf(input));
     Require(Convert(converter, input, piece) == reference);
 
-    if (converter.ConvertsByPosition() && options.letterCase != LetterCase::AsTyped) {
+    // With -t, -i and -g pick the direction of the identifiers found; the rest of the text stays.
+    if (!options.inText && converter.ConvertsByPosition()
+        && options.letterCase != LetterCase::AsTyped) {
         Options asTyped = options;
         asTyped.letterCase = LetterCase::AsTyped;
         Require(reference
