@@ -42,7 +42,7 @@ PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal
     if (options.info || options.output != OutputForm::Other
         || options.letterCase != LetterCase::AsTyped)
         return nullptr;
-    return FastestPlainRun(guid, internal);
+    return ActiveKernels().PlainRunFor(guid, internal);
 }
 
 } // namespace

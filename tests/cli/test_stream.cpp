@@ -133,7 +133,7 @@ TEST(PlainRun, Avx2AgreesWithPortable)
     for (const auto &[guid, internal] :
         { std::pair(true, true), { true, false }, { false, true } }) {
         const PlainRunFunction avx2 = Avx2PlainRun(guid, internal);
-        if (avx2 == nullptr || !HasAvx2())
+        if (avx2 == nullptr || ActiveKernels().kernels < Kernels::Avx2)
             GTEST_SKIP() << "no AVX2 here";
         const PlainRunFunction portable = PortablePlainRun(guid, internal);
         std::string a(80, '\0'), b(80, '\0');

@@ -126,14 +126,4 @@ KernelChoice UseKernels(std::string_view name)
     return { KernelChoice::Unknown, nullptr };
 }
 
-bool HasAvx2()
-{
-    return ActiveKernels().kernels >= Kernels::Avx2;
-}
-
-PlainRunFunction FastestPlainRun(bool guid, bool internal)
-{
-    return ActiveKernels().PlainRunFor(guid, internal);
-}
-
 } // namespace onecid

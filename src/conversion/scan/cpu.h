@@ -44,10 +44,4 @@ struct KernelChoice {
 /// Converters made before keep theirs.
 KernelChoice UseKernels(std::string_view name);
 
-/// True when the table in use has the AVX2 code or better.
-bool HasAvx2();
-
-/// The plain-run loop of the table in use, for the shapes asked for; null for neither.
-PlainRunFunction FastestPlainRun(bool guid, bool internal);
-
 } // namespace onecid
