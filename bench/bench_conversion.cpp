@@ -1,4 +1,5 @@
 #include "onecid/conversion.h"
+#include "onecid/scan.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -32,3 +33,32 @@ BENCHMARK_CAPTURE(guidToInternal, non_ascii, nonAsciiGuid);
 BENCHMARK_CAPTURE(internalToGuid, ascii, asciiInternal);
 BENCHMARK_CAPTURE(internalToGuid, short, shortText);
 BENCHMARK_CAPTURE(internalToGuid, non_ascii, nonAsciiInternal);
+
+namespace {
+
+// A row of a log or a table cell: the case where a call's own cost shows.
+const std::string shortRow = "ref=0x11d9f4f79f2cc0e194cd4881a8370030 at 12:00";
+
+void replaceInText(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(onecid::ReplaceInText(shortRow));
+}
+
+// The same through one scanner kept for every row, into a string kept too.
+void keptScanner(benchmark::State &state)
+{
+    onecid::TextScanner scanner;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        scanner.Feed(shortRow, out);
+        scanner.Finish(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(replaceInText);
+BENCHMARK(keptScanner);

@@ -23,10 +23,9 @@ void Require(bool ok)
         std::abort();
 }
 
-// Set up once: the output buffer is far larger than an input.
+// Set up once: the output's room is kept from input to input.
 struct Shared {
-    onecid::test::StringSink sink;
-    Output out { sink };
+    std::string text;
     std::vector<HexRunFinder> finders;
     Shared()
     {
@@ -52,7 +51,8 @@ std::string Convert(
     std::string_view text, const Settings &s, HexRunFinder finder, std::uint32_t seed)
 {
     Shared &state = State();
-    state.sink.text.clear();
+    state.text.clear();
+    StringSink out(state.text);
     InTextConverter converter(s.guid, s.internal, s.form, s.letterCase, finder);
     while (!text.empty()) {
         std::size_t piece = text.size();
@@ -61,12 +61,12 @@ std::string Convert(
             piece = 1 + (seed >> 16) % (seed & 0x100 ? 100u : 4u);
         }
         piece = std::min(piece, text.size());
-        converter.Feed(text.substr(0, piece), state.out);
+        converter.Feed(text.substr(0, piece), out);
         text.remove_prefix(piece);
     }
-    converter.Finish(state.out);
-    state.out.Flush();
-    return state.sink.text;
+    converter.Finish(out);
+    out.Flush();
+    return state.text;
 }
 
 } // namespace

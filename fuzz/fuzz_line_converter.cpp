@@ -45,7 +45,7 @@ Options OptionsFrom(std::uint8_t a, std::uint8_t b)
 // cost more than converting it.
 struct Streams {
     StreamConverter stream;
-    onecid::test::StringSink outSink, errSink;
+    onecid::test::CollectingSink outSink, errSink;
     Output out { outSink }, err { errSink };
     std::string text;
 };
@@ -56,18 +56,17 @@ Streams &Shared()
 }
 
 // The output, valid until the next call.
-const std::string &Convert(
-    const LineConverter &converter, std::string_view input, std::size_t piece)
+const std::string &Convert(const Options &options, std::string_view input, std::size_t piece)
 {
     Streams &streams = Shared();
     streams.outSink.text.clear();
     streams.errSink.text.clear();
     onecid::test::PieceSource in(input, piece);
     Reporter reporter(streams.err);
-    if (converter.Settings().inText)
-        streams.stream.ConvertText(InTextFor(converter.Settings()), in, streams.out, reporter);
+    if (options.inText)
+        streams.stream.ConvertText(TextScanner(ScanOptionsFor(options)), in, streams.out, reporter);
     else
-        streams.stream.ConvertLines(converter, in, streams.out, reporter);
+        streams.stream.ConvertLines(LineConverter(options), in, streams.out, reporter);
     streams.out.Flush();
     streams.err.Flush();
     return streams.outSink.text;
@@ -116,19 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t piece
         = data[2] == 0xFF ? text.size() + 1 : (1 + data[2] % 64u) * (longLine ? 509 : 1);
     const std::string_view input = text;
-    const LineConverter converter(options);
-
     const std::string reference = onecid::test::ModelLines(options, input);
     Require(CountLf(reference) == CountLf(input));
-    Require(Convert(converter, input, piece) == reference);
+    Require(Convert(options, input, piece) == reference);
 
     // With -t, -i and -g pick the direction of the identifiers found; the rest of the text stays.
-    if (!options.inText && converter.ConvertsByPosition()
+    if (!options.inText && LineConverter(options).ConvertsByPosition()
         && options.letterCase != LetterCase::AsTyped) {
         Options asTyped = options;
         asTyped.letterCase = LetterCase::AsTyped;
-        Require(reference
-            == AsciiCase(Convert(LineConverter(asTyped), input, piece), options.letterCase));
+        Require(reference == AsciiCase(Convert(asTyped, input, piece), options.letterCase));
     }
     return 0;
 }

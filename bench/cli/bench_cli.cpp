@@ -3,6 +3,7 @@
 #include "converter.h"
 #include "memory_streams.h"
 #include "onecid/conversion.h"
+#include "options.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -44,15 +45,16 @@ void Convert(
     benchmark::State &state, const std::vector<std::string> &args, const std::string &input)
 {
     onecid::test::CommandLine command(args);
-    const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);
+    const Options options = ParseCommandLine(command.argc(), command.argv()).options;
+    const LineConverter converter(options);
     onecid::test::NullSink sink;
     StreamConverter stream;
     for (auto _ : state) {
         onecid::test::PieceSource in(input);
         Output out(sink), err(sink);
         Reporter reporter(err);
-        benchmark::DoNotOptimize(converter.Settings().inText
-                ? stream.ConvertText(InTextFor(converter.Settings()), in, out, reporter)
+        benchmark::DoNotOptimize(options.inText
+                ? stream.ConvertText(TextScanner(ScanOptionsFor(options)), in, out, reporter)
                 : stream.ConvertLines(converter, in, out, reporter));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));

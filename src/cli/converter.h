@@ -1,8 +1,8 @@
 #pragma once
 
-// The command-line converter's parts: the per-line rules, the stream loop, the reports and the
-// whole program.
-#include "line_converter.h"
+// The command-line converter's parts: the per-line rules of the core, the stream loop, the
+// reports and the whole program.
+#include "onecid/lines.h"
 #include "report.h"
 #include "run.h"
 #include "stream.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onecid/identifier.h"
+#include "onecid/lines.h"
 
 #include <string>
 #include <vector>
@@ -14,24 +15,10 @@ enum ExitStatus : int {
     kExitFailure = 2, ///< usage, read or write error
 };
 
-/// Auto: by shape; ToInternal, ToGuid: by position; From: exactly the shape of Options::from.
-enum class Direction { Auto, ToInternal, ToGuid, From };
-
-/// True for -i and -g, which convert by position in one direction.
-inline bool IsFixed(Direction direction)
-{
-    return direction == Direction::ToInternal || direction == Direction::ToGuid;
-}
-
-struct Options {
-    Direction direction = Direction::Auto;
-    InputForm from = InputForm::Guid; ///< for Direction::From
-    bool strict = false;
+/// The line converter's options, and the mode and inputs around them.
+struct Options : LineOptions {
     bool inText = false;
     bool rowBinary = false; ///< values framed as ClickHouse RowBinary strings
-    bool info = false;
-    OutputForm output = OutputForm::Other;
-    LetterCase letterCase = LetterCase::AsTyped;
     std::vector<std::string> ids;
 };
 

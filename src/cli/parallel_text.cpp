@@ -29,40 +29,37 @@ constexpr unsigned kMaxWorkers = 8;
 // Chunks in flight beyond one per worker, so that none waits while the next is written.
 constexpr std::size_t kSpareChunks = 4;
 
-struct Chunk {
+// A cache line of its own: its worker writes the size of its result for every token.
+struct alignas(64) Chunk {
     std::string_view text;
     // A line longer than a chunk starts here: the writer converts it itself, a block at a time,
     // since its end and so its output size are unknown.
     bool longLine = false;
     bool done = false;
     bool outOfMemory = false; // its worker could not have the memory for its result
-    std::string out;
+    MemorySink out;
 };
 
 // The line at p that has no LF within a chunk, converted to out up to just after its LF (or the
 // end); returns where it ended, or null with lost set where the input shrank or failed. Each
 // block's result waits in held until the file is known to have held the block.
-const char *ConvertLongLine(InTextConverter text, const char *base, const char *p, const char *end,
+const char *ConvertLongLine(TextScanner text, const char *base, const char *p, const char *end,
     ByteSource &in, Output &out, Reporter &reporter, const char *&lost)
 {
-    std::string held;
-    AppendingSink sink;
-    sink.target = &held;
-    Output blockOut(sink);
+    MemorySink held;
     while (p < end) {
         const auto size
             = std::min<std::size_t>(static_cast<std::size_t>(end - p), StreamConverter::kBlock);
         const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', size));
         const char *const stop = lf == nullptr ? p + size : lf + 1;
-        text.Feed({ p, static_cast<std::size_t>(stop - p) }, blockOut);
+        text.Feed({ p, static_cast<std::size_t>(stop - p) }, held);
         p = stop;
         if (lf != nullptr || p == end)
-            text.Finish(blockOut);
-        blockOut.Flush();
+            text.Finish(held);
         if ((lost = in.WholeLost(static_cast<std::size_t>(p - base))) != nullptr)
             return nullptr;
-        out.Append(held);
-        held.clear();
+        out.Append(held.Text());
+        held.Clear();
         reporter.Stream().Flush();
         if (out.Failed())
             return p;
@@ -79,7 +76,7 @@ const char *ConvertLongLine(InTextConverter text, const char *base, const char *
 // chunk's text and result pass between threads only through its done flag, set under mutex_.
 class ChunkPipeline {
 public:
-    ChunkPipeline(const InTextConverter &fresh, std::string_view whole, ByteSource &in, Output &out,
+    ChunkPipeline(const TextScanner &fresh, std::string_view whole, ByteSource &in, Output &out,
         Reporter &reporter, unsigned workers)
         : fresh_(fresh)
         , begin_(whole.data())
@@ -103,28 +100,20 @@ public:
     int Run();
 
 private:
-    // Each worker's buffer, made before its thread, so that a worker never lacks one; a cache
-    // line of its own, as each worker writes its buffer's size for every token.
-    struct alignas(64) Worker {
-        AppendingSink sink;
-        Output out { sink };
-    };
-
-    void Work(Worker &worker);
-    void Convert(Worker &worker, Chunk &chunk) const;
+    void Work();
+    void Convert(Chunk &chunk) const;
     void Cut();
     Chunk &WaitForNext();
     bool Write(Chunk &chunk);
     void Stop();
 
-    const InTextConverter fresh_;
+    const TextScanner fresh_;
     const char *const begin_;
     const char *const end_;
     ByteSource &in_;
     Output &out_;
     Reporter &reporter_;
     const unsigned wanted_;
-    std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<Thread> threads_;
 
     // Shared with the workers, under mutex_.
@@ -147,12 +136,9 @@ private:
 bool ChunkPipeline::Start()
 {
     try {
-        workers_.reserve(wanted_);
         threads_.reserve(wanted_);
-        while (threads_.size() < wanted_) {
-            Worker &worker = *workers_.emplace_back(std::make_unique<Worker>());
-            threads_.emplace_back([this, &worker] { Work(worker); });
-        }
+        while (threads_.size() < wanted_)
+            threads_.emplace_back([this] { Work(); });
     } catch (const std::system_error &) {
         // Fewer threads than wanted still work.
     } catch (const std::bad_alloc &) {
@@ -160,7 +146,7 @@ bool ChunkPipeline::Start()
     return !threads_.empty();
 }
 
-void ChunkPipeline::Work(Worker &worker)
+void ChunkPipeline::Work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -171,28 +157,25 @@ void ChunkPipeline::Work(Worker &worker)
         if (chunk.longLine)
             continue;
         lock.unlock();
-        Convert(worker, chunk);
+        Convert(chunk);
         lock.lock();
         chunk.done = true;
         finished_.notify_one();
     }
 }
 
-void ChunkPipeline::Convert(Worker &worker, Chunk &chunk) const
+void ChunkPipeline::Convert(Chunk &chunk) const
 {
     try {
         // Room for the whole result at once: growing would copy it and fault in new pages.
-        chunk.out.clear();
-        chunk.out.reserve(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
-        worker.sink.target = &chunk.out;
-        InTextConverter text = fresh_;
-        text.Feed(chunk.text, worker.out);
-        text.Finish(worker.out);
-        worker.out.Flush();
+        chunk.out.Prepare(chunk.text.size() + chunk.text.size() / 8 + kMaxIdentifierSize);
+        TextScanner text = fresh_;
+        text.Feed(chunk.text, chunk.out);
+        text.Finish(chunk.out);
     } catch (const std::bad_alloc &) {
         // Out of memory is the run's error, reported by the writer at this chunk.
         chunk.outOfMemory = true;
-        std::string().swap(chunk.out);
+        chunk.out.Release();
     }
 }
 
@@ -250,7 +233,7 @@ bool ChunkPipeline::Write(Chunk &chunk)
         // A chunk that met the pages lost goes no further: nothing of it is written.
         if ((lost_ = in_.WholeLost(static_cast<std::size_t>(chunkEnd - begin_))) != nullptr)
             return false;
-        out_.Append(chunk.out);
+        out_.Append(chunk.out.Text());
     }
     ++written_;
     reporter_.Stream().Flush();
@@ -319,7 +302,7 @@ bool ParallelTextPays(std::size_t size)
     return size >= kParallelTextMin && UsableCpus() > 1;
 }
 
-int ConvertTextInParallel(const InTextConverter &fresh, std::string_view whole, ByteSource &in,
+int ConvertTextInParallel(const TextScanner &fresh, std::string_view whole, ByteSource &in,
     Output &out, Reporter &reporter)
 {
     ChunkPipeline pipeline(fresh, whole, in, out, reporter, std::min(UsableCpus(), kMaxWorkers));

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "byte_source.h"
-#include "in_text.h"
+#include "onecid/scan.h"
 #include "output.h"
 #include "report.h"
 
@@ -29,7 +29,7 @@ bool ParallelTextPays(std::size_t size);
 /// stops before the chunk that met it and reports a read error, as the single-threaded loop does;
 /// out of memory, in a worker too, throws std::bad_alloc once the workers are stopped, with only
 /// whole chunks written.
-int ConvertTextInParallel(const InTextConverter &fresh, std::string_view whole, ByteSource &in,
+int ConvertTextInParallel(const TextScanner &fresh, std::string_view whole, ByteSource &in,
     Output &out, Reporter &reporter);
 
 } // namespace onecid::cli

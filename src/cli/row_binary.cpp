@@ -46,10 +46,9 @@ int Fail(const char *what, std::uint64_t value, Output &out, Reporter &reporter)
 
 } // namespace
 
-int ConvertRowBinary(InTextConverter text, ByteSource &in, Output &out, Reporter &reporter)
+int ConvertRowBinary(TextScanner text, ByteSource &in, Output &out, Reporter &reporter)
 {
-    StringSink collected;
-    Output value(collected);
+    MemorySink value;
     const std::unique_ptr<char[]> buffer(new char[kBlock]);
     std::uint64_t values = 0; // values written
     bool inLength = true;
@@ -83,14 +82,13 @@ int ConvertRowBinary(InTextConverter text, ByteSource &in, Output &out, Reporter
             }
             if (!inLength && length == 0) {
                 text.Finish(value);
-                value.Flush();
-                AppendLength(collected.text.size(), out);
-                out.Append(collected.text);
+                AppendLength(value.Text().size(), out);
+                out.Append(value.Text());
                 // A pooled process lives long: a huge value's buffer is not kept for the rest.
-                if (collected.text.capacity() > kBlock)
-                    std::string().swap(collected.text);
+                if (value.Text().size() > kBlock)
+                    value.Release();
                 else
-                    collected.text.clear();
+                    value.Clear();
                 ++values;
                 inLength = true;
                 lengthBytes = 0;

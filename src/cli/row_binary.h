@@ -1,7 +1,7 @@
 #pragma once
 
 #include "byte_source.h"
-#include "in_text.h"
+#include "onecid/scan.h"
 #include "output.h"
 #include "report.h"
 
@@ -12,6 +12,6 @@ namespace onecid::cli {
 /// bytes) into the same framing, as
 /// --in-text converts text. The output is flushed whenever the input has been used up, so that a
 /// caller waiting for its rows (ClickHouse's executable_pool) gets them; returns the exit status.
-int ConvertRowBinary(InTextConverter text, ByteSource &in, Output &out, Reporter &reporter);
+int ConvertRowBinary(TextScanner text, ByteSource &in, Output &out, Reporter &reporter);
 
 } // namespace onecid::cli

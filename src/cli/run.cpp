@@ -1,8 +1,7 @@
 // The whole program over three streams: the command line, the conversion, the exit status.
 #include "run.h"
 
-#include "cpu.h"
-#include "line_converter.h"
+#include "onecid/lines.h"
 #include "options.h"
 #include "report.h"
 #include "row_binary.h"
@@ -136,12 +135,13 @@ int ConvertIn(Mode mode, const Options &options, ByteSource &in, CheckedSink &ch
     }
     case Mode::Text:
         if (!readsInput) {
-            ConvertArgumentText(InTextFor(options), options.ids, out);
+            ConvertArgumentText(TextScanner(ScanOptionsFor(options)), options.ids, out);
             return kExitConverted;
         }
-        return StreamConverter(&checked).ConvertText(InTextFor(options), in, out, reporter);
+        return StreamConverter(&checked).ConvertText(
+            TextScanner(ScanOptionsFor(options)), in, out, reporter);
     case Mode::RowBinary:
-        return ConvertRowBinary(InTextFor(options), in, out, reporter);
+        return ConvertRowBinary(TextScanner(ScanOptionsFor(options)), in, out, reporter);
     }
     return kExitFailure;
 }

@@ -1,6 +1,8 @@
 // The input a block at a time (lines, long lines, text, read errors), and the arguments.
 #include "stream.h"
 
+#include "options.h"
+
 #if defined(ONECID_PARALLEL_TEXT)
 #include "parallel_text.h"
 #endif
@@ -89,7 +91,7 @@ StreamConverter::StreamConverter(CheckedSink *checked)
 }
 
 int StreamConverter::ConvertMapped(
-    InTextConverter &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
+    TextScanner &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
 {
     for (std::size_t at = 0; at < whole.size();) {
         const std::string_view block = whole.substr(at, kBlock);
@@ -110,8 +112,7 @@ int StreamConverter::ConvertMapped(
     return kExitConverted;
 }
 
-int StreamConverter::ConvertText(
-    InTextConverter text, ByteSource &in, Output &out, Reporter &reporter)
+int StreamConverter::ConvertText(TextScanner text, ByteSource &in, Output &out, Reporter &reporter)
 {
     // A file is converted where it lies, saving the copy that reading it would cost, where the
     // output checks that the file still holds what it converted.
@@ -240,12 +241,11 @@ int ConvertArgumentLines(const LineConverter &converter, const std::vector<std::
     return kExitConverted;
 }
 
-void ConvertArgumentText(
-    const InTextConverter &fresh, const std::vector<std::string> &ids, Output &out)
+void ConvertArgumentText(const TextScanner &fresh, const std::vector<std::string> &ids, Output &out)
 {
     for (const std::string &id : ids) {
         // Text has no long-line rule: tokens are short, so only they are bounded.
-        InTextConverter text = fresh;
+        TextScanner text = fresh;
         text.Feed(id, out);
         text.Finish(out);
         if (!id.ends_with('\n'))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "byte_source.h"
-#include "line_converter.h"
+#include "onecid/lines.h"
 #include "output.h"
 #include "report.h"
 
@@ -73,14 +73,14 @@ public:
     int ConvertLines(
         const LineConverter &converter, ByteSource &in, Output &out, Reporter &reporter);
     /// Converts in to out as text with text, a fresh converter; returns the exit status.
-    int ConvertText(InTextConverter text, ByteSource &in, Output &out, Reporter &reporter);
+    int ConvertText(TextScanner text, ByteSource &in, Output &out, Reporter &reporter);
 
 private:
     /// Reads into the buffer after its first have bytes; returns the count
     /// (paused: fewer than there was room for), 0 at the end, or -1 after reporting the error.
     long ReadAfter(std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter);
-    int ConvertMapped(InTextConverter &text, std::string_view whole, ByteSource &in, Output &out,
-        Reporter &reporter);
+    int ConvertMapped(
+        TextScanner &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter);
 
     std::unique_ptr<char[]> buffer_;
     CheckedSink *checked_;
@@ -92,6 +92,6 @@ int ConvertArgumentLines(const LineConverter &converter, const std::vector<std::
 
 /// Converts each argument as a text of its own with a copy of fresh, each ending in a line break.
 void ConvertArgumentText(
-    const InTextConverter &fresh, const std::vector<std::string> &ids, Output &out);
+    const TextScanner &fresh, const std::vector<std::string> &ids, Output &out);
 
 } // namespace onecid::cli

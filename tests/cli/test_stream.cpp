@@ -20,9 +20,9 @@ namespace {
 
 using namespace onecid;
 using namespace onecid::cli;
+using onecid::test::CollectingSink;
 using onecid::test::CommandLine;
 using onecid::test::PieceSource;
-using onecid::test::StringSink;
 
 struct Converted {
     std::string out;
@@ -35,7 +35,7 @@ Converted ConvertInPieces(
 {
     CommandLine command(args);
     PieceSource in(input, piece);
-    StringSink out, err;
+    CollectingSink out, err;
     const int status = Run(command.argc(), command.argv(), in, out, err);
     return { out.text, err.text, status };
 }
@@ -113,8 +113,8 @@ TEST_P(FastPath, AgreesWithTheRulesForEachLine)
     const Converted together = ConvertInPieces(GetParam(), input, input.size());
 
     CommandLine command(GetParam());
-    const LineConverter converter(ParseCommandLine(command.argc(), command.argv()).options);
-    const std::string expected = onecid::test::ConvertLineByLine(converter, input);
+    const std::string expected = onecid::test::ConvertLineByLine(
+        ParseCommandLine(command.argc(), command.argv()).options, input);
     EXPECT_EQ(together.out, expected);
 }
 
@@ -199,7 +199,7 @@ TEST(ByPosition, KeepsLineEndsAndAppliesTheLetterCase)
 // A pausing input (a terminal, tail -f): what was read is written before the next read.
 class PausingSource : public ByteSource {
 public:
-    PausingSource(std::vector<std::string> pieces, const StringSink &out)
+    PausingSource(std::vector<std::string> pieces, const CollectingSink &out)
         : pieces_(std::move(pieces))
         , out_(out)
     {
@@ -218,7 +218,7 @@ public:
 private:
     std::vector<std::string> pieces_;
     std::size_t next_ = 0;
-    const StringSink &out_;
+    const CollectingSink &out_;
 };
 
 TEST(Pause, ShowsWholeLinesBeforeTheNextRead)
@@ -226,7 +226,7 @@ TEST(Pause, ShowsWholeLinesBeforeTheNextRead)
     for (const std::vector<std::string> &args :
         { std::vector<std::string> {}, std::vector<std::string> { "-t" } }) {
         CommandLine command(args);
-        StringSink out, err;
+        CollectingSink out, err;
         PausingSource in({ "id " + G + "\n", "0x" + I + "\r\n", "x" }, out);
         onecid::cli::Run(command.argc(), command.argv(), in, out, err);
         const std::string first = args.empty() ? "id " + G + "\n" : "id " + I + "\n";
@@ -280,7 +280,7 @@ TEST(Interrupted, ReadsGoOn)
     for (const auto &[args, input, expected] : kCases) {
         CommandLine command(args);
         InterruptedSource in(input, 5);
-        StringSink out, err;
+        CollectingSink out, err;
         EXPECT_EQ(onecid::cli::Run(command.argc(), command.argv(), in, out, err), 0) << err.text;
         EXPECT_EQ(out.text, expected) << testing::PrintToString(args);
     }

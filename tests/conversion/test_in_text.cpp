@@ -37,8 +37,8 @@ struct Settings {
 std::string Convert(
     const std::string &text, std::size_t piece, HexRunFinder finder, const Settings &s = {})
 {
-    onecid::test::StringSink sink;
-    Output out(sink);
+    std::string converted;
+    StringSink out(converted);
     InTextConverter converter(s.guid, s.internal, s.form, s.letterCase, finder);
     if (piece == 0)
         piece = text.size() + 1;
@@ -46,7 +46,7 @@ std::string Convert(
         converter.Feed(std::string_view(text).substr(at, piece), out);
     converter.Finish(out);
     out.Flush();
-    return sink.text;
+    return converted;
 }
 
 const std::string G = "a8370030-4881-94cd-11d9-f4f79f2cc0e1";

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected_files() {
     echo /usr/bin/onecid-gui
-    for h in conversion description identifier layout scan text; do
+    for h in conversion description identifier layout lines scan sink text; do
         echo "/usr/include/onecid/$h.h"
     done
     echo "/usr/$libdir/libonecid_conversion.a"

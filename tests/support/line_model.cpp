@@ -13,8 +13,6 @@
 namespace onecid::test {
 namespace {
 
-using cli::Direction;
-
 bool IsHex(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -274,13 +272,13 @@ std::string ModelLine(const cli::Options &options, std::string_view line)
         if (line.size() <= 1024)
             return cli::ConvertInTextByLines(
                 line, !toGuid, !toInternal, options.output, options.letterCase);
-        StringSink sink;
-        Output out(sink);
+        std::string converted;
+        StringSink out(converted);
         InTextConverter text(!toGuid, !toInternal, options.output, options.letterCase);
         text.Feed(line, out);
         text.Finish(out);
         out.Flush();
-        return sink.text;
+        return converted;
     }
     // A fixed direction converts any text by position (the first 36 characters at most).
     if ((toInternal || toGuid) && !options.strict && !options.info)

@@ -10,10 +10,19 @@
 
 namespace onecid::test {
 
-using onecid::StringSink;
+/// Collects everything written.
+class CollectingSink : public cli::ByteSink {
+public:
+    bool Write(const char *data, std::size_t size) override
+    {
+        text.append(data, size);
+        return true;
+    }
+    std::string text;
+};
 
 /// Drops everything written.
-class NullSink : public ByteSink {
+class NullSink : public cli::ByteSink {
 public:
     bool Write(const char *, std::size_t) override { return true; }
 };

@@ -2,8 +2,9 @@
 // boundaries and long-line state, must write.
 #pragma once
 
-#include "line_converter.h"
 #include "memory_streams.h"
+#include "onecid/lines.h"
+#include "options.h"
 
 #include <string>
 #include <string_view>
@@ -12,17 +13,18 @@ namespace onecid::test {
 
 /// Converts input line by line with LineConverter::Convert (with -t, each line as a text of its
 /// own), keeping each line's end (LF, CR LF or none for a last line).
-inline std::string ConvertLineByLine(const cli::LineConverter &converter, std::string_view input)
+inline std::string ConvertLineByLine(const cli::Options &options, std::string_view input)
 {
-    StringSink sink;
-    Output out(sink);
+    const LineConverter converter(options);
+    std::string converted;
+    StringSink out(converted);
     while (!input.empty()) {
         const std::size_t lf = input.find('\n');
         std::string_view line = input.substr(0, lf);
         const bool cr = lf != std::string_view::npos && line.ends_with('\r');
         line.remove_suffix(cr);
-        if (converter.Settings().inText) {
-            InTextConverter text = cli::InTextFor(converter.Settings());
+        if (options.inText) {
+            TextScanner text(ScanOptionsFor(options));
             text.Feed(line, out);
             text.Finish(out);
         } else {
@@ -34,7 +36,7 @@ inline std::string ConvertLineByLine(const cli::LineConverter &converter, std::s
         input.remove_prefix(lf + 1);
     }
     out.Flush();
-    return sink.text;
+    return converted;
 }
 
 } // namespace onecid::test

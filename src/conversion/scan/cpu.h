@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hex_run.h"
+#include "onecid/scan.h"
 #include "plain_run.h"
 
 #include <span>
@@ -33,15 +34,5 @@ std::span<const KernelTable> RunnableKernels();
 
 /// The table in use: the fastest runnable one, or the one that UseKernels took.
 const KernelTable &ActiveKernels();
-
-/// What UseKernels did with a name.
-struct KernelChoice {
-    enum Outcome { Taken, Lacking, Unknown } outcome;
-    const char *shown; // the instruction set asked for, where the name is one
-};
-/// Uses the table named (a KernelTable's name) from now on, a user's way round a kernel's fault on
-/// some processor; changes nothing where this build or processor lacks it or the name is none.
-/// Converters made before keep theirs.
-KernelChoice UseKernels(std::string_view name);
 
 } // namespace onecid

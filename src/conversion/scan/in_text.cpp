@@ -108,12 +108,12 @@ bool Recognise(bool acceptGuid, bool acceptInternal, const char *lo, const char 
 
 // Appends the text from copied to token and returns room for an identifier after it,
 // uncommitted.
-char *CopyBefore(const char *copied, const char *token, Output &out)
+char *CopyBefore(const char *copied, const char *token, Sink &out)
 {
     const auto size = static_cast<std::size_t>(token - copied);
     // One reservation for the text and the identifier: the C library's copy of a short stretch
     // is a few overlapping vector moves, no loop.
-    if (size <= Output::kCapacity - kMaxIdentifierSize) {
+    if (size <= Sink::kMaxReserve - kMaxIdentifierSize) {
         char *const o = out.Reserve(size + kMaxIdentifierSize);
         std::memcpy(o, copied, size);
         out.Commit(size);
@@ -143,7 +143,7 @@ std::size_t WriteToken(const Token &token, OutputForm form, LetterCase letterCas
 
 // The LF at p-1 and the whole lines of bare identifiers from p, in the other form; returns where
 // those lines end.
-const char *InTextConverter::PlainLines(const char *p, const char *end, Output &out) const
+const char *InTextConverter::PlainLines(const char *p, const char *end, Sink &out) const
 {
     out.Put('\n');
     std::uint64_t lines = 0;
@@ -151,7 +151,7 @@ const char *InTextConverter::PlainLines(const char *p, const char *end, Output &
 }
 
 const char *InTextConverter::Scan(
-    const char *lo, const char *from, const char *end, bool final, Output &out)
+    const char *lo, const char *from, const char *end, bool final, Sink &out)
 {
     // Tokens starting before limit are decided here; the rest waits for more input.
     const char *const limit = final
@@ -232,7 +232,7 @@ void InTextConverter::Keep(const char *lo, const char *frontier, const char *end
     keptSize_ = static_cast<std::size_t>(end - frontier);
 }
 
-void InTextConverter::Feed(std::string_view data, Output &out)
+void InTextConverter::Feed(std::string_view data, Sink &out)
 {
     if (data.empty())
         return;
@@ -255,7 +255,7 @@ void InTextConverter::Feed(std::string_view data, Output &out)
     Keep(data.data(), Scan(data.data(), from, end, false, out), end);
 }
 
-void InTextConverter::Finish(Output &out)
+void InTextConverter::Finish(Sink &out)
 {
     if (keptSize_ > 0)
         Scan(carry_.data(), carry_.data() + contextSize_, carry_.data() + contextSize_ + keptSize_,

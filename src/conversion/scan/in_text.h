@@ -3,7 +3,7 @@
 #include "chars.h"
 #include "hex_run.h"
 #include "onecid/identifier.h"
-#include "output.h"
+#include "onecid/sink.h"
 #include "plain_run.h"
 #include "predicates.h"
 #include "shuffle.h"
@@ -30,14 +30,14 @@ public:
         HexRunFinder finder);
 
     /// Converts data, appending the result to out.
-    void Feed(std::string_view data, Output &out);
+    void Feed(std::string_view data, Sink &out);
     /// Ends the input: writes what was kept back. The converter can then start a new input.
-    void Finish(Output &out);
+    void Finish(Sink &out);
 
 private:
-    const char *Scan(const char *lo, const char *from, const char *end, bool final, Output &out);
+    const char *Scan(const char *lo, const char *from, const char *end, bool final, Sink &out);
     void Keep(const char *lo, const char *frontier, const char *end);
-    const char *PlainLines(const char *p, const char *end, Output &out) const;
+    const char *PlainLines(const char *p, const char *end, Sink &out) const;
 
     // A token and what decides it lie within this many bytes from where it starts.
     static constexpr std::size_t kLookahead = 40;

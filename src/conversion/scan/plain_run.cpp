@@ -30,7 +30,7 @@ PlainRunFunction PortablePlainRun(bool guid, bool internal)
 }
 
 const char *RunPlainLinesInto(
-    PlainRunFunction plainRun, const char *p, const char *end, Output &out, std::uint64_t &lines)
+    PlainRunFunction plainRun, const char *p, const char *end, Sink &out, std::uint64_t &lines)
 {
     constexpr std::size_t kChunk = 64 * 1024;
     for (;;) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output.h"
+#include "onecid/sink.h"
 
 #include <cstdint>
 
@@ -67,7 +67,7 @@ PlainRunFunction PortablePlainRun(bool guid, bool internal);
 /// Runs plainRun from p into out, a chunk of output at a time, until a line it does not take;
 /// returns where that line starts and adds the lines converted to lines.
 const char *RunPlainLinesInto(
-    PlainRunFunction plainRun, const char *p, const char *end, Output &out, std::uint64_t &lines);
+    PlainRunFunction plainRun, const char *p, const char *end, Sink &out, std::uint64_t &lines);
 
 /// The conversion loops built for AVX2, for CPUs that have it; null where the build has none.
 PlainRunFunction Avx2PlainRun(bool guid, bool internal);

@@ -9,7 +9,9 @@
 #include <onecid/conversion.h>
 #include <onecid/description.h>
 #include <onecid/identifier.h>
+#include <onecid/lines.h>
 #include <onecid/scan.h>
+#include <onecid/sink.h>
 #include <onecid/text.h>
 #include <random>
 #include <stdexcept>
@@ -28,6 +30,31 @@ void Check(bool ok, const char *what, std::string_view input)
     ++failures;
     std::fprintf(stderr, "contract broken: %s, input of %zu bytes\n", what, input.size());
 }
+
+// A sink of a caller's own whose window is exactly kMaxReserve bytes on the heap, so that a
+// write past the room a converter reserved is seen.
+class TightSink final : public onecid::Sink {
+public:
+    TightSink()
+        : block_(new char[kMaxReserve])
+    {
+        SetWindow(block_.get(), 0, kMaxReserve);
+    }
+    void Flush()
+    {
+        written.append(WindowData(), WindowSize());
+        SetWindow(block_.get(), 0, kMaxReserve);
+    }
+    std::string written;
+
+private:
+    void MakeRoom(std::size_t size) override
+    {
+        Check(size >= 1 && size <= kMaxReserve, "Reserve within kMaxReserve", {});
+        Flush();
+    }
+    std::unique_ptr<char[]> block_;
+};
 
 // A buffer of exactly size bytes on the heap, where the sanitizer sees its edges.
 struct Buffer {
@@ -177,12 +204,66 @@ void Text(std::string_view input)
         scanner.Finish(pieces);
         Check(pieces == whole, "TextScanner in pieces", input);
     }
+    // Into a sink whose window is exactly as large as the most one write may reserve.
+    TightSink tight;
+    onecid::TextScanner scanner;
+    scanner.Feed(input, tight);
+    scanner.Finish(tight);
+    tight.Flush();
+    Check(tight.written == onecid::ReplaceInText(input), "TextScanner into a tight sink", input);
     // The same bytes as UTF-16 code units, lone surrogates and all.
     std::u16string utf16;
     for (std::size_t at = 0; at + 1 < input.size() && at < 1 << 20; at += 2)
         utf16 += static_cast<char16_t>(
             static_cast<unsigned char>(input[at]) << 8 | static_cast<unsigned char>(input[at + 1]));
     onecid::Utf16ToUtf8(utf16);
+}
+
+// Every line converter's rules on the input as one line, and its lines as a plain run, which
+// must write what converting them one by one writes.
+void Lines(std::string_view input)
+{
+    using onecid::Direction;
+    for (const Direction direction :
+        { Direction::Auto, Direction::ToInternal, Direction::ToGuid, Direction::From })
+        for (const bool strict : { false, true })
+            for (const bool info : { false, true }) {
+                onecid::LineOptions options;
+                options.direction = direction;
+                options.from = onecid::InputForm::UniqueIdentifier;
+                options.strict = strict;
+                options.info = info;
+                options.letterCase = onecid::LetterCase::Lower;
+                const onecid::LineConverter converter(options);
+                std::string one, run, byLine;
+                {
+                    onecid::StringSink sink(one);
+                    converter.Convert(input, sink);
+                }
+                if (input.size() > 1 << 20)
+                    continue;
+                std::uint64_t lines = 0;
+                const char *end = input.data() + input.size();
+                const char *stop = nullptr;
+                {
+                    onecid::StringSink sink(run);
+                    stop = converter.ConvertPlainRun(input.data(), end, sink, lines);
+                }
+                Check(stop >= input.data() && stop <= end, "ConvertPlainRun's end", input);
+                onecid::StringSink sink(byLine);
+                std::uint64_t counted = 0;
+                for (std::string_view rest(
+                         input.data(), static_cast<std::size_t>(stop - input.data()));
+                     !rest.empty(); ++counted) {
+                    const std::size_t lf = rest.find('\n');
+                    const bool cr = lf > 0 && rest[lf - 1] == '\r';
+                    converter.Convert(rest.substr(0, lf - cr), sink);
+                    sink.Append(cr ? "\r\n" : "\n");
+                    rest.remove_prefix(lf + 1);
+                }
+                sink.Flush();
+                Check(counted == lines && run == byLine, "ConvertPlainRun against Convert", input);
+            }
 }
 
 std::string Repeated(std::string_view piece, std::size_t size)
@@ -224,6 +305,7 @@ int main()
     Positional(std::string_view {});
     Whole(std::string_view {});
     Text(std::string_view {});
+    Lines(std::string_view {});
     for (const std::string &input : inputs) {
         // The input in a buffer of its own size, so that a read past its end is seen.
         const std::unique_ptr<char[]> copy(new char[input.size()]);
@@ -232,6 +314,7 @@ int main()
         Positional(view);
         Whole(view);
         Text(view);
+        Lines(view);
         for (std::size_t cut = 1; cut <= 40 && cut < input.size(); ++cut) {
             Positional(view.substr(0, cut));
             Whole(view.substr(0, cut));

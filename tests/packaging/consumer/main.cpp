@@ -2,7 +2,9 @@
 #include <onecid/conversion.h>
 #include <onecid/description.h>
 #include <onecid/identifier.h>
+#include <onecid/lines.h>
 #include <onecid/scan.h>
+#include <onecid/sink.h>
 #include <onecid/text.h>
 #include <string>
 
@@ -13,6 +15,25 @@ int Fail(const char *what, const std::string &got)
     std::fprintf(stderr, "unexpected %s: %s\n", what, got.c_str());
     return 1;
 }
+
+// A caller's own sink: a fixed buffer, handed on (here, to a string) each time it fills, as a
+// program writing to a file or a socket would.
+class BlockSink final : public onecid::Sink {
+public:
+    BlockSink() { SetWindow(block_, 0, sizeof block_); }
+    void Flush()
+    {
+        written.append(WindowData(), WindowSize());
+        ++flushes;
+        SetWindow(block_, 0, sizeof block_);
+    }
+    std::string written;
+    int flushes = 0;
+
+private:
+    void MakeRoom(std::size_t) override { Flush(); }
+    char block_[onecid::Sink::kMaxReserve];
+};
 
 } // namespace
 
@@ -55,6 +76,38 @@ int main()
     scanner.Finish(pieces);
     if (pieces != replaced)
         return Fail("replacement in pieces", pieces);
+    // The same into a sink of one's own, far smaller than the text: written on as it fills.
+    std::string log;
+    while (log.size() < 200000)
+        log += text + "\n";
+    BlockSink block;
+    scanner.Feed(log, block);
+    scanner.Finish(block);
+    block.Flush();
+    if (block.written != onecid::ReplaceInText(log) || block.flushes < 3)
+        return Fail("replacement into a sink", std::to_string(block.written.size()));
+
+    // Lines, as onecid converts them: one at a time by the rules, or a run of bare identifiers.
+    onecid::LineOptions lineOptions;
+    lineOptions.output = onecid::OutputForm::MsSql;
+    const onecid::LineConverter lines(lineOptions);
+    std::string converted;
+    {
+        onecid::StringSink sink(converted);
+        if (lines.Convert(braced, sink) != nullptr)
+            return Fail("line", converted);
+        const std::string run = guid + "\n" + internalId + "\r\nnot an id\n";
+        std::uint64_t count = 0;
+        const char *stop = lines.ConvertPlainRun(run.data(), run.data() + run.size(), sink, count);
+        if (count != 2 || std::string_view(stop) != "not an id\n")
+            return Fail("plain run", std::to_string(count));
+        const char *const what = lines.Convert("not an id", sink);
+        if (what == nullptr || std::string_view(what) != onecid::kNotRecognised)
+            return Fail("refused line", converted);
+    }
+    if (converted != mssql + mssql + "\n" + mssql + "\r\nnot an id")
+        return Fail("lines", converted);
+
     const std::string utf8 = onecid::Utf16ToUtf8(u"ref=\u0421");
     if (utf8 != "ref=\xd0\xa1")
         return Fail("UTF-8", utf8);

@@ -1,28 +1,29 @@
 // One input (a line or an argument) converted as the options ask: by shape, by position or with
-// --info; the fast path over runs of plain lines; and the converter of text that -t takes.
-#include "line_converter.h"
+// --info; and the fast path over runs of plain lines.
+#include "onecid/lines.h"
 
 #include "chars.h"
 #include "cpu.h"
 #include "onecid/conversion.h"
 #include "onecid/description.h"
+#include "plain_run.h"
 #include "predicates.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace onecid::cli {
+namespace onecid {
 namespace {
 
 // The bare shapes that the fast paths take: with --from only those of its form, and none for the
 // forms that are not bare (a uniqueidentifier looks like a GUID but is not one).
-bool AcceptsGuid(const Options &options)
+bool AcceptsGuid(const LineOptions &options)
 {
     if (options.direction == Direction::From)
         return options.from == InputForm::Guid;
     return options.direction != Direction::ToGuid;
 }
-bool AcceptsInternal(const Options &options)
+bool AcceptsInternal(const LineOptions &options)
 {
     if (options.direction == Direction::From)
         return options.from == InputForm::Internal;
@@ -37,7 +38,7 @@ inline std::size_t LineEnd(const char *p, const char *end)
     return end - p >= 2 && p[0] == '\r' && p[1] == '\n' ? 2 : 0;
 }
 
-PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal)
+PlainRunFunction ChoosePlainRun(const LineOptions &options, bool guid, bool internal)
 {
     if (options.info || options.output != OutputForm::Other
         || options.letterCase != LetterCase::AsTyped)
@@ -45,9 +46,29 @@ PlainRunFunction ChoosePlainRun(const Options &options, bool guid, bool internal
     return ActiveKernels().PlainRunFor(guid, internal);
 }
 
+// A plain line: nothing but a bare identifier and its line end, the shape the fast path converts.
+struct PlainLine {
+    std::optional<Identifier> id;
+    std::size_t lineEnd; // 1 for LF, 2 for CR LF
+};
+
+// Inline: it runs for every line of the fast path that the plain-run loop does not take.
+inline bool IsPlainLine(
+    const char *p, const char *end, bool acceptGuid, bool acceptInternal, PlainLine &line)
+{
+    if (acceptGuid && end - p > 36 && (line.lineEnd = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
+        line.id = Identifier { Form::Guid, { p, kGuidSize } };
+    else if (acceptInternal && end - p > 32 && (line.lineEnd = LineEnd(p + 32, end)) != 0
+        && IsHex32(p))
+        line.id = Identifier { Form::Internal, { p, kInternalSize } };
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
-LineConverter::LineConverter(const Options &options)
+LineConverter::LineConverter(const LineOptions &options)
     : options_(options)
     , acceptGuid_(AcceptsGuid(options))
     , acceptInternal_(AcceptsInternal(options))
@@ -56,13 +77,13 @@ LineConverter::LineConverter(const Options &options)
 {
 }
 
-void LineConverter::Write(Identifier id, Output &out) const
+void LineConverter::Write(Identifier id, Sink &out) const
 {
     char *o = out.Reserve(kMaxIdentifierSize);
     out.Commit(WriteIdentifier(id, options_.output, options_.letterCase, o));
 }
 
-const char *LineConverter::Convert(std::string_view input, Output &out) const
+const char *LineConverter::Convert(std::string_view input, Sink &out) const
 {
     if (input.size() > kMaxLine) {
         if (byPosition_)
@@ -77,7 +98,7 @@ const char *LineConverter::Convert(std::string_view input, Output &out) const
     return ConvertById(input, out);
 }
 
-const char *LineConverter::ConvertById(std::string_view input, Output &out) const
+const char *LineConverter::ConvertById(std::string_view input, Sink &out) const
 {
     std::optional<Identifier> id;
     std::array<char, kInternalSize> buffer;
@@ -109,7 +130,7 @@ const char *LineConverter::ConvertById(std::string_view input, Output &out) cons
     return nullptr;
 }
 
-void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
+void LineConverter::ConvertByPosition(std::string_view input, Sink &out) const
 {
     char *const o = out.Reserve(onecid::kMaxResultSize);
     const std::size_t size = options_.direction == Direction::ToInternal
@@ -119,27 +140,13 @@ void LineConverter::ConvertByPosition(std::string_view input, Output &out) const
     out.Commit(size);
 }
 
-InTextConverter InTextFor(const Options &options)
+ScanOptions ScanOptionsFor(const LineOptions &options)
 {
-    return InTextConverter(
-        AcceptsGuid(options), AcceptsInternal(options), options.output, options.letterCase);
-}
-
-// Inline: it runs for every line of the fast path that the plain-run loop does not take.
-inline bool LineConverter::IsPlainLine(const char *p, const char *end, PlainLine &line) const
-{
-    if (acceptGuid_ && end - p > 36 && (line.lineEnd = LineEnd(p + 36, end)) != 0 && IsGuid36(p))
-        line.id = Identifier { Form::Guid, { p, kGuidSize } };
-    else if (acceptInternal_ && end - p > 32 && (line.lineEnd = LineEnd(p + 32, end)) != 0
-        && IsHex32(p))
-        line.id = Identifier { Form::Internal, { p, kInternalSize } };
-    else
-        return false;
-    return true;
+    return { AcceptsGuid(options), AcceptsInternal(options), options.output, options.letterCase };
 }
 
 const char *LineConverter::ConvertPlainRun(
-    const char *p, const char *end, Output &out, std::uint64_t &lines) const
+    const char *p, const char *end, Sink &out, std::uint64_t &lines) const
 {
     if (options_.info)
         return p;
@@ -148,7 +155,7 @@ const char *LineConverter::ConvertPlainRun(
             p = RunPlainLinesInto(plainRun_, p, end, out, lines);
         // Other forms and CR LF line ends take the same shapes one line at a time.
         PlainLine line;
-        if (!IsPlainLine(p, end, line))
+        if (!IsPlainLine(p, end, acceptGuid_, acceptInternal_, line))
             return p;
         char *o = out.Reserve(kMaxIdentifierSize + 2);
         const std::size_t size = WriteIdentifier(*line.id, options_.output, options_.letterCase, o);
@@ -160,4 +167,4 @@ const char *LineConverter::ConvertPlainRun(
     }
 }
 
-} // namespace onecid::cli
+} // namespace onecid
