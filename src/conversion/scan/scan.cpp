@@ -59,7 +59,8 @@ void TextScanner::Feed(std::string_view piece, std::string &out)
 
 void TextScanner::Finish(std::string &out)
 {
-    StringSink sink(out);
+    // What waits is a few dozen bytes, an identifier among them at most.
+    StringSink sink(out, 2 * kMaxIdentifierSize);
     state_->converter.Finish(sink);
 }
 
