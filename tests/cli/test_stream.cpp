@@ -1,10 +1,9 @@
 // The block reader and the fast path, against one read and the general per-line rules.
 #include "command_line.h"
 #include "converter.h"
-#include "cpu.h"
 #include "memory_streams.h"
 #include "onecid/conversion.h"
-#include "plain_run.h"
+#include "random_lines.h"
 #include "reference.h"
 
 #include <algorithm>
@@ -23,6 +22,7 @@ using namespace onecid::cli;
 using onecid::test::CollectingSink;
 using onecid::test::CommandLine;
 using onecid::test::PieceSource;
+using onecid::test::RandomLine;
 
 struct Converted {
     std::string out;
@@ -73,35 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, Pieces,
         std::vector<std::string> { "-g", "-s" }, std::vector<std::string> { "-t" },
         std::vector<std::string> { "--info" }));
 
-// Lines near the plain shapes, so that the fast path must take exactly the lines the
-// general rules convert.
-std::string RandomLine(std::mt19937 &random)
-{
-    const char *const alphabet = "0123456789abcdefABCDEF-{}x:g \r\xd0\xb6";
-    std::string line = random() % 2 ? G : I;
-    for (char &c : line)
-        if (random() % 2 == 0)
-            c = "0123456789abcdefABCDEF"[random() % 22];
-    const unsigned edits = random() % 4 == 0 ? random() % 3 : 0;
-    for (unsigned i = 0; i < edits; ++i) {
-        const std::size_t at = random() % (line.size() + 1);
-        const char c = alphabet[random() % 30];
-        switch (random() % 3) {
-        case 0:
-            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), c);
-            break;
-        case 1:
-            if (at < line.size())
-                line.erase(at, 1);
-            break;
-        default:
-            if (at < line.size())
-                line[at] = c;
-        }
-    }
-    return line + (random() % 4 == 0 ? "\r\n" : "\n");
-}
-
 class FastPath : public testing::TestWithParam<std::vector<std::string>> { };
 
 TEST_P(FastPath, AgreesWithTheRulesForEachLine)
@@ -123,35 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, FastPath,
         std::vector<std::string> { "-g" }, std::vector<std::string> { "-i", "-s" },
         std::vector<std::string> { "-t" }, std::vector<std::string> { "-t", "-g" },
         std::vector<std::string> { "-o", "mssql" }, std::vector<std::string> { "--upper" }));
-
-TEST(PlainRun, Avx2AgreesWithPortable)
-{
-    std::mt19937 random(3);
-    std::string input;
-    for (int i = 0; i < 20000; ++i)
-        input += RandomLine(random);
-    for (const auto &[guid, internal] :
-        { std::pair(true, true), { true, false }, { false, true } }) {
-        const PlainRunFunction avx2 = Avx2PlainRun(guid, internal);
-        if (avx2 == nullptr || ActiveKernels().kernels < Kernels::Avx2)
-            GTEST_SKIP() << "no AVX2 here";
-        const PlainRunFunction portable = PortablePlainRun(guid, internal);
-        std::string a(80, '\0'), b(80, '\0');
-        for (const char *p = input.data(), *end = p + input.size(); p < end;) {
-            PlainRun x { p, a.data(), 0 }, y { p, b.data(), 0 };
-            avx2(x, end, a.data() + a.size());
-            portable(y, end, b.data() + b.size());
-            ASSERT_EQ(x.in, y.in) << "at byte " << p - input.data();
-            ASSERT_EQ(x.lines, y.lines);
-            ASSERT_EQ(a.substr(0, static_cast<std::size_t>(x.out - a.data())),
-                b.substr(0, static_cast<std::size_t>(y.out - b.data())));
-            p = x.in == p
-                ? static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))
-                    + 1
-                : x.in;
-        }
-    }
-}
 
 // What -i and -g add to the cut by position: the letter case options, and each line's end (LF,
 // CR LF, none for the last line) kept, whatever the read sizes.
