@@ -1,4 +1,4 @@
-// The portable fast-path loop (SSE2 where the build has it), and its run into a block buffer.
+// The portable fast-path loop (SSE2 where the build has it), and its run into a sink.
 #include "plain_run.h"
 
 #include "predicates.h"
@@ -32,7 +32,7 @@ PlainRunFunction PortablePlainRun(bool guid, bool internal)
 const char *RunPlainLinesInto(
     PlainRunFunction plainRun, const char *p, const char *end, Sink &out, std::uint64_t &lines)
 {
-    constexpr std::size_t kChunk = 64 * 1024;
+    constexpr std::size_t kChunk = Sink::kMaxReserve;
     for (;;) {
         PlainRun run { p, out.Reserve(kChunk), lines };
         char *const start = run.out;
