@@ -55,9 +55,13 @@ void MemorySink::Prepare(std::size_t size)
     if (size > WindowCapacity()) {
         memory_.reset(); // the old block goes first, so that both are never held at once
         SetWindow(nullptr, 0, 0);
-        memory_.reset(new char[size]);
+        // With room to spare, so that the next result, a little larger, is not given new memory
+        // (whose pages would all be faulted in again).
+        const std::size_t capacity = size + size / 8;
+        memory_.reset(new char[capacity]);
+        SetWindow(memory_.get(), 0, capacity);
     }
-    SetWindow(memory_.get(), 0, std::max(size, WindowCapacity()));
+    SetWindow(memory_.get(), 0, WindowCapacity());
 }
 
 void MemorySink::Release()
