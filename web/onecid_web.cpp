@@ -6,10 +6,11 @@
 #include "onecid/conversion.h"
 #include "onecid/description.h"
 #include "onecid/identifier.h"
+#include "onecid/lines.h"
 #include "onecid/scan.h"
+#include "onecid/sink.h"
 #include "onecid/text.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,44 +29,78 @@ using onecid::OutputForm;
 // The page's modes, numbered as the script numbers them.
 enum class Mode { Auto, InText, ToInternal, ToGuid, From };
 
-// onecid's bound of a line that may hold a shape, and the words of its report of a long line. The
-// public API has no line converter: these follow `onecid` (src/cli), and the page's tests compare
-// the two.
-constexpr std::size_t kMaxLine = 64 * 1024;
-constexpr std::size_t kPending = kMaxLine + 1;
-constexpr const char *kLongLine = "longer than 65536 bytes";
+// A pending unfinished line holds at most kMaxLine bytes and a CR; more makes it a long line.
+constexpr std::size_t kPending = onecid::kMaxLine + 1;
 std::string input;
 std::string out;
 std::string err;
 
-// One conversion of a whole text, fed a piece at a time.
+// The options of `onecid` that the page's modes stand for; in text, lines are not converted.
+onecid::LineOptions LineOptionsFor(
+    Mode mode, InputForm from, OutputForm form, LetterCase letterCase)
+{
+    onecid::LineOptions options;
+    switch (mode) {
+    case Mode::ToInternal:
+        options.direction = onecid::Direction::ToInternal;
+        break;
+    case Mode::ToGuid:
+        options.direction = onecid::Direction::ToGuid;
+        break;
+    case Mode::From:
+        options.direction = onecid::Direction::From;
+        options.from = from;
+        break;
+    case Mode::Auto:
+    case Mode::InText:
+        options.direction = onecid::Direction::Auto;
+        break;
+    }
+    options.output = form;
+    options.letterCase = letterCase;
+    return options;
+}
+
+// Room for a piece's output at once: most identifiers do not grow, a few do.
+std::size_t Expected(std::string_view piece)
+{
+    return piece.size() + piece.size() / 8 + 64;
+}
+
+// One conversion of a whole text, fed a piece at a time, as `onecid` converts its input a block at
+// a time (src/cli/stream.cpp); the page's tests compare the two.
 class Conversion {
 public:
     Conversion(Mode mode, InputForm from, OutputForm form, LetterCase letterCase)
-        : mode_(mode)
-        , from_(from)
-        , form_(form)
-        , letterCase_(letterCase)
+        : inText_(mode == Mode::InText)
+        , converter_(LineOptionsFor(mode, from, form, letterCase))
         , scanner_(onecid::ScanOptions { true, true, form, letterCase })
     {
     }
 
     void Feed(std::string_view piece)
     {
-        if (mode_ == Mode::InText) {
-            scanner_.Feed(piece, out);
+        onecid::StringSink sink(out, Expected(piece));
+        if (inText_) {
+            scanner_.Feed(piece, sink);
             return;
         }
         const char *p = piece.data();
         const char *const end = p + piece.size();
         if (longLine_)
-            p = ContinueLongLine(p, end);
+            p = ContinueLongLine(p, end, sink);
         while (p < end) {
+            // At a line start with nothing pending, runs of bare identifiers take the fast path.
+            if (pending_.empty()) {
+                p = converter_.ConvertPlainRun(p, end, sink, lineNumber_);
+                if (p == end)
+                    return;
+            }
             const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
             if (lf == nullptr) {
                 pending_.append(p, end);
                 if (pending_.size() > kPending)
-                    StartLongLine();
+                    StartLongLine(sink);
                 return;
             }
             std::string_view line(p, lf - p);
@@ -76,8 +111,9 @@ public:
             const bool cr = !line.empty() && line.back() == '\r';
             line.remove_suffix(cr);
             ++lineNumber_;
-            Convert(line);
-            out += cr ? "\r\n" : "\n";
+            if (const char *what = converter_.Convert(line, sink))
+                Report(what, line);
+            sink.Append(cr ? "\r\n" : "\n");
             pending_.clear();
             p = lf + 1;
         }
@@ -85,20 +121,20 @@ public:
 
     void Finish()
     {
-        if (mode_ == Mode::InText) {
-            scanner_.Finish(out);
+        onecid::StringSink sink(out);
+        if (inText_) {
+            scanner_.Finish(sink);
             return;
         }
         // A last line without LF keeps a trailing CR as its own.
         if (!pending_.empty() && !longLine_) {
             ++lineNumber_;
-            Convert(pending_);
+            if (const char *what = converter_.Convert(pending_, sink))
+                Report(what, pending_);
         }
     }
 
 private:
-    bool ByPosition() const { return mode_ == Mode::ToInternal || mode_ == Mode::ToGuid; }
-
     void Report(const char *what, std::string_view line)
     {
         char head[96];
@@ -110,72 +146,33 @@ private:
         err += '\n';
     }
 
-    void Convert(std::string_view line)
-    {
-        if (ByPosition()) {
-            char result[onecid::kMaxResultSize];
-            line = line.substr(0, kMaxLine);
-            std::size_t size = mode_ == Mode::ToInternal ? onecid::GuidToInternalId(line, result)
-                                                         : onecid::InternalIdToGuid(line, result);
-            onecid::ApplyCase(result, result + size, letterCase_);
-            out.append(result, size);
-            return;
-        }
-        if (line.size() > kMaxLine) {
-            out += line;
-            Report(kLongLine, line);
-            return;
-        }
-        std::optional<Identifier> id;
-        std::array<char, onecid::kInternalSize> buffer;
-        if (mode_ == Mode::From) {
-            id = onecid::ReadForm(line, from_, buffer);
-            if (!id) {
-                out += line;
-                if (!onecid::IsBlankOnly(line))
-                    Report(onecid::NotOfForm(from_), line);
-                return;
-            }
-        } else {
-            id = onecid::Recognise(line);
-            if (!id) {
-                out += line;
-                if (!onecid::IsBlankOnly(line))
-                    Report(onecid::kNotRecognised, line);
-                return;
-            }
-        }
-        char written[onecid::kMaxIdentifierSize];
-        out.append(written, onecid::WriteIdentifier(*id, form_, letterCase_, written));
-    }
-
-    // A line too long to hold a shape is not kept whole: by position only its start counts,
-    // otherwise it is written through as it comes.
-    void StartLongLine()
+    // A line too long to hold a shape is not kept whole: by position only its start counts (the
+    // converter reads no further than kMaxLine), otherwise it is written through as it comes.
+    void StartLongLine(onecid::Sink &sink)
     {
         ++lineNumber_;
-        if (ByPosition()) {
-            Convert(pending_);
+        if (converter_.ConvertsByPosition()) {
+            converter_.Convert(pending_, sink);
             lastWasCr_ = pending_.back() == '\r';
         } else {
-            out += pending_;
-            Report(kLongLine, pending_);
+            sink.Append(pending_);
+            Report(onecid::kLongLine, pending_);
         }
         pending_.clear();
         longLine_ = true;
     }
 
-    const char *ContinueLongLine(const char *p, const char *end)
+    const char *ContinueLongLine(const char *p, const char *end, onecid::Sink &sink)
     {
         const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
         const char *const stop = lf == nullptr ? end : lf;
-        if (ByPosition()) {
+        if (converter_.ConvertsByPosition()) {
             if (stop > p)
                 lastWasCr_ = stop[-1] == '\r';
             if (lf != nullptr)
-                out += lastWasCr_ ? "\r\n" : "\n";
+                sink.Append(lastWasCr_ ? "\r\n" : "\n");
         } else {
-            out.append(p, stop + (lf != nullptr));
+            sink.Append(p, static_cast<std::size_t>(stop - p) + (lf != nullptr));
         }
         if (lf == nullptr)
             return end;
@@ -183,10 +180,8 @@ private:
         return lf + 1;
     }
 
-    Mode mode_;
-    InputForm from_;
-    OutputForm form_;
-    LetterCase letterCase_;
+    bool inText_;
+    onecid::LineConverter converter_;
     onecid::TextScanner scanner_;
     std::string pending_;
     std::uint64_t lineNumber_ = 0;

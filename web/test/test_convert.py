@@ -44,6 +44,26 @@ def shapes():
     return text
 
 
+def identifier_lines_across_pieces():
+    """Runs of bare identifiers on lines of their own, each MiB (the piece the page feeds the core)
+    ending at a chosen place in a line: at its start, inside the identifier, before and inside
+    CR LF, and after the head of a line whose rest is a bare identifier with its LF; a reported
+    line after each, numbered past every run."""
+    piece = 1 << 20
+    plain = (SAMPLE_GUID + "\n" + SAMPLE_INTERNAL + "\r\n").encode()
+    near = (SAMPLE_GUID + "\n").encode() * 2
+    text = b""
+    for line, at in ((SAMPLE_GUID + "\r\n", 0), (SAMPLE_GUID + "\r\n", 20),
+                     (SAMPLE_GUID + "\r\n", 36), (SAMPLE_GUID + "\r\n", 37),
+                     (SAMPLE_INTERNAL + "\n", 32), ("x" + SAMPLE_GUID + "\n", 1)):
+        edge = (len(text) // piece + 1) * piece - at
+        text += plain * ((edge - len(text) - len(near) - 40) // len(plain))
+        # A line that no mode takes, sized to bring the line to its place.
+        text += b"-" * (edge - len(text) - len(near) - 1) + b"\n" + near + line.encode()
+        text += b"not an id\n"
+    return text
+
+
 def corpora():
     """The shapes, the fuzz seeds the command line's tests replay, and the log corpora of its
     benchmarks."""
@@ -52,6 +72,7 @@ def corpora():
     found["lines across pieces"] = (SAMPLE_GUID.encode() + b"x" * (3 << 20) + b"\r\n"
                                     + SAMPLE_INTERNAL.encode() + b"\n" + b"y" * (2 << 20) + b"\r"
                                     + b"\n" + SAMPLE_GUID.encode() + b"z" * (1 << 20))
+    found["identifier lines across pieces"] = identifier_lines_across_pieces()
     for path in sorted(glob.glob(os.path.join(browser.args.seeds, "*", "*"))):
         with open(path, "rb") as f:
             found["seed " + os.path.relpath(path, browser.args.seeds)] = f.read()
