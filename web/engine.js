@@ -15,9 +15,11 @@ function onecidEngine(core) {
     // Each piece passes through the input buffer, which stays this size at most.
     const piece = 1 << 20;
 
-    // Bytes into the input buffer; returns their size.
+    // Bytes into the input buffer; returns their size. The buffer is asked for first: making it
+    // may grow the module's memory, which leaves an older view of it detached.
     function put(bytes) {
-        core.HEAPU8.set(bytes, core._onecid_input(bytes.length));
+        const at = core._onecid_input(bytes.length);
+        core.HEAPU8.set(bytes, at);
         return bytes.length;
     }
     // Text encoded as UTF-8 straight into the input buffer (an unpaired surrogate becomes

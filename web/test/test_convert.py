@@ -2,6 +2,7 @@
 in-text modes with every output form and letter case, the reports, --info; through the script API
 and as a person does it (a file chosen, options picked, Convert clicked, the result taken)."""
 import glob
+import hashlib
 import os
 import subprocess
 import tempfile
@@ -104,6 +105,22 @@ class Convert(browser.PageTest):
                 with self.subTest(corpus=name, **options):
                     expected = run_onecid(data, options)
                     self.assertSameBytes(self.convert_lines(data, options), expected)
+
+    def test_large_bytes_on_a_fresh_page(self):
+        # Room for the output is made first, so the input buffer's first piece grows the memory.
+        line = (SAMPLE_GUID + "\n").encode()
+        count = (48 << 20) // len(line)
+        expected = run_onecid(line * count, {"mode": "auto"})
+        got = self.js_async(
+            "const line = new TextEncoder().encode(arguments[0]);"
+            "const bytes = new Uint8Array(line.length * arguments[1]);"
+            "for (let at = 0; at < bytes.length; at += line.length) bytes.set(line, at);"
+            "const r = onecid.convertLines(bytes, { mode: 'auto' });"
+            "const hex = (b) => [...new Uint8Array(b)]"
+            "  .map((x) => x.toString(16).padStart(2, '0')).join('');"
+            "return [hex(await crypto.subtle.digest('SHA-256', r.output)), r.reports.length];",
+            SAMPLE_GUID + "\n", count)
+        self.assertEqual(got, [hashlib.sha256(expected[0]).hexdigest(), len(expected[1])])
 
     def test_text_api(self):
         text = f"ref={SAMPLE_GUID}; id={SAMPLE_INTERNAL}\r\nжж {UPPER}"
