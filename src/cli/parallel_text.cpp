@@ -192,7 +192,7 @@ void ChunkPipeline::Cut()
             chunk.done = chunk.longLine;
             chunk.outOfMemory = false;
             if (chunk.longLine) {
-                chunk.text = { cut_, 0 };
+                chunk.text = { cut_, 0 }; // NOLINT(bugprone-string-constructor): its start only
                 cut_ = nullptr;
             } else {
                 chunk.text = { cut_, lf + 1 };

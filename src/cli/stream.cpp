@@ -90,18 +90,18 @@ StreamConverter::StreamConverter(CheckedSink *checked)
 {
 }
 
-int StreamConverter::ConvertMapped(
-    TextScanner &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter)
+int StreamConverter::ConvertMapped(TextScanner &text, std::string_view whole, ByteSource &in,
+    CheckedSink &checked, Output &out, Reporter &reporter)
 {
     for (std::size_t at = 0; at < whole.size();) {
         const std::string_view block = whole.substr(at, kBlock);
         at += block.size();
         // What this block makes may be written once the file is known to hold it.
-        checked_->Reached(at);
+        checked.Reached(at);
         text.Feed(block, out);
         if (at == whole.size())
             text.Finish(out);
-        if (const char *lost = checked_->Lost()) {
+        if (const char *lost = checked.Lost()) {
             reporter.ReadError(out, lost);
             return kExitFailure;
         }
@@ -116,8 +116,8 @@ int StreamConverter::ConvertText(TextScanner text, ByteSource &in, Output &out, 
 {
     // A file is converted where it lies, saving the copy that reading it would cost, where the
     // output checks that the file still holds what it converted.
-    if (const std::string_view whole = checked_ ? in.Whole() : std::string_view {};
-        !whole.empty()) {
+    if (const std::string_view whole = checked_ != nullptr ? in.Whole() : std::string_view {};
+        checked_ != nullptr && !whole.empty()) {
 #if defined(ONECID_PARALLEL_TEXT)
         // Large files in chunks on several CPUs; -1: no thread could start, nothing was done.
         if (ParallelTextPays(whole.size()))
@@ -125,7 +125,7 @@ int StreamConverter::ConvertText(TextScanner text, ByteSource &in, Output &out, 
                 status >= 0)
                 return status;
 #endif
-        return ConvertMapped(text, whole, in, out, reporter);
+        return ConvertMapped(text, whole, in, *checked_, out, reporter);
     }
     for (;;) {
         bool paused = false;

@@ -79,8 +79,8 @@ private:
     /// Reads into the buffer after its first have bytes; returns the count
     /// (paused: fewer than there was room for), 0 at the end, or -1 after reporting the error.
     long ReadAfter(std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter);
-    int ConvertMapped(
-        TextScanner &text, std::string_view whole, ByteSource &in, Output &out, Reporter &reporter);
+    int ConvertMapped(TextScanner &text, std::string_view whole, ByteSource &in,
+        CheckedSink &checked, Output &out, Reporter &reporter);
 
     std::unique_ptr<char[]> buffer_;
     CheckedSink *checked_;

@@ -140,7 +140,7 @@ bool Utf16Sink::Encode(const unsigned char *p, std::size_t size)
         unsigned code = 0xFFFD; // no UTF-8: the input was UTF-16, so never the case
         if (length == 1 && p[i] < 0x80)
             code = p[i];
-        else if (length > 1 && i + length <= size) {
+        else if (length > 1 && length <= 4 && i + length <= size) {
             code = p[i] & (0x7F >> length);
             for (std::size_t k = 1; k < length; ++k)
                 code = (code << 6) | (p[i + k] & 0x3F);

@@ -138,7 +138,7 @@ Reference ToReference(Identifier id)
     char internal[kInternalSize];
     WriteIdentifier(id, OutputForm::Internal, LetterCase::AsTyped, internal);
     Reference reference;
-    for (std::size_t i = 0; i < reference.size(); ++i)
+    for (std::size_t i = 0; i < Reference::size(); ++i)
         reference[i] = static_cast<unsigned char>(
             HexValue(internal[2 * i]) << 4 | HexValue(internal[2 * i + 1]));
     return reference;
@@ -147,7 +147,7 @@ Reference ToReference(Identifier id)
 Reference ToReference(const UuidBytes &uuid)
 {
     Reference reference;
-    for (std::size_t i = 0; i < reference.size(); ++i)
+    for (std::size_t i = 0; i < Reference::size(); ++i)
         reference[i] = uuid[kUuidByte[i]];
     return reference;
 }
@@ -155,7 +155,7 @@ Reference ToReference(const UuidBytes &uuid)
 UuidBytes ToUuidBytes(const Reference &reference)
 {
     UuidBytes uuid;
-    for (std::size_t i = 0; i < reference.size(); ++i)
+    for (std::size_t i = 0; i < Reference::size(); ++i)
         uuid[kUuidByte[i]] = reference[i];
     return uuid;
 }
@@ -165,7 +165,7 @@ std::size_t WriteReference(
 {
     static constexpr char kDigits[] = "0123456789abcdef";
     char internal[kInternalSize];
-    for (std::size_t i = 0; i < reference.size(); ++i) {
+    for (std::size_t i = 0; i < Reference::size(); ++i) {
         internal[2 * i] = kDigits[reference[i] >> 4];
         internal[2 * i + 1] = kDigits[reference[i] & 15];
     }

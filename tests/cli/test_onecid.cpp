@@ -1042,12 +1042,9 @@ TEST(OnecidFileInChunksSlots, WriterWaitsForEveryChunk)
     ASSERT_TRUE(WriteFile(path, input));
     const ProcessResult piped = RunProcess(kExe, { "-t", "-o", "mssql", "--upper" }, input);
     for (const char *cpus : { "0,1", "0" }) {
-        const ProcessResult mapped = RunProcess("/bin/sh",
-            { "-c",
-                "taskset -c \"$2\" \"$0\" -t -o mssql --upper < \"$1\" > \"$1.out\" && cat "
-                "\"$1.out\"",
-                kExe, path, cpus },
-            "");
+        const std::string script = "taskset -c \"$2\" \"$0\" -t -o mssql --upper < \"$1\" > "
+                                   "\"$1.out\" && cat \"$1.out\"";
+        const ProcessResult mapped = RunProcess("/bin/sh", { "-c", script, kExe, path, cpus }, "");
         EXPECT_EQ(mapped.status, 0) << mapped.err;
         EXPECT_TRUE(mapped.out == piped.out) << "on CPUs " << cpus;
     }

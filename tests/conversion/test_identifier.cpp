@@ -233,7 +233,7 @@ TEST(References, AreTheUuidBytesInTheInternalOrder)
     EXPECT_EQ(ToUuidBytes(kRef), uuid);
     // Every byte goes its own way: distinct bytes come back where they were.
     UuidBytes distinct;
-    for (std::size_t i = 0; i < distinct.size(); ++i)
+    for (std::size_t i = 0; i < UuidBytes::size(); ++i)
         distinct[i] = static_cast<unsigned char>(i * 17);
     EXPECT_EQ(ToUuidBytes(ToReference(distinct)), distinct);
 }

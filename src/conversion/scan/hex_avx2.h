@@ -11,8 +11,8 @@ namespace {
 // Classes by nibble: a byte is of a class when the entries of both its nibbles have its bit.
 // Digits and letters A-F/a-f are two classes, as their high nibbles differ; they are the top two
 // bits, so that one saturating add puts either into the sign bit (HexBits).
-constexpr char kDash = 2, kLf = 4, kLetter = 0x40, kDigit = static_cast<char>(0x80),
-               kHex = static_cast<char>(kDigit | kLetter);
+inline constexpr char kDash = 2, kLf = 4, kLetter = 0x40, kDigit = static_cast<char>(0x80),
+                      kHex = static_cast<char>(kDigit | kLetter);
 
 inline __m256i Classes(__m256i x)
 {

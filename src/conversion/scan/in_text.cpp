@@ -169,14 +169,15 @@ const char *InTextConverter::Scan(
     std::size_t count = 0;
     std::size_t next = 0;
     const char *search = from; // where the finder goes on
+    bool more = true; // the finder may have more
     for (;;) {
         if (next == count) {
-            if (search == nullptr)
+            if (!more)
                 break;
             count = finder_(std::max(search, p), end, found, room);
             next = 0;
             if (count < room) {
-                search = nullptr;
+                more = false;
                 if (count == 0)
                     break;
             } else {

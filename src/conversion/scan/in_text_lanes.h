@@ -24,11 +24,11 @@ namespace {
 
 // Bits kLate bytes after where 32 digits end and where the GUID pattern ends: both lie kMark
 // bytes after the candidate's start, so one mask holds them in the order of their starts.
-constexpr int kLate = static_cast<int>(layout::kGuidSize - layout::kInternalSize);
-constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
+inline constexpr int kLate = static_cast<int>(layout::kGuidSize - layout::kInternalSize);
+inline constexpr int kMark = static_cast<int>(layout::kGuidSize) - 1;
 // At most this many marks lie in one block of 64 bytes: each candidate spans 32 bytes or more,
 // and only a GUID's last group can start 32 digits of its own.
-constexpr std::size_t kMostPerBlock = 3;
+inline constexpr std::size_t kMostPerBlock = 3;
 
 // Masks of runs, bit i for byte i of a block, set where the run ends; shifting a mask by k looks
 // k bytes back. A block in each lane: each lane looks back into the lane below, the lowest into
