@@ -87,8 +87,8 @@ public:
         }
         const char *p = piece.data();
         const char *const end = p + piece.size();
-        if (longLine_)
-            p = ContinueLongLine(p, end, sink);
+        if (longLine_.Active())
+            p = longLine_.Continue(p, end, sink);
         while (p < end) {
             // At a line start with nothing pending, runs of bare identifiers take the fast path.
             if (pending_.empty()) {
@@ -99,8 +99,13 @@ public:
             const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
             if (lf == nullptr) {
                 pending_.append(p, end);
-                if (pending_.size() > kPending)
-                    StartLongLine(sink);
+                if (pending_.size() > kPending) {
+                    // Not kept whole: the converter reads no further than kMaxLine.
+                    ++lineNumber_;
+                    if (const char *what = longLine_.Start(pending_, sink))
+                        Report(what, pending_);
+                    pending_.clear();
+                }
                 return;
             }
             std::string_view line(p, lf - p);
@@ -127,7 +132,7 @@ public:
             return;
         }
         // A last line without LF keeps a trailing CR as its own.
-        if (!pending_.empty() && !longLine_) {
+        if (!pending_.empty() && !longLine_.Active()) {
             ++lineNumber_;
             if (const char *what = converter_.Convert(pending_, sink))
                 Report(what, pending_);
@@ -146,47 +151,12 @@ private:
         err += '\n';
     }
 
-    // A line too long to hold a shape is not kept whole: by position only its start counts (the
-    // converter reads no further than kMaxLine), otherwise it is written through as it comes.
-    void StartLongLine(onecid::Sink &sink)
-    {
-        ++lineNumber_;
-        if (converter_.ConvertsByPosition()) {
-            converter_.Convert(pending_, sink);
-            lastWasCr_ = pending_.back() == '\r';
-        } else {
-            sink.Append(pending_);
-            Report(onecid::kLongLine, pending_);
-        }
-        pending_.clear();
-        longLine_ = true;
-    }
-
-    const char *ContinueLongLine(const char *p, const char *end, onecid::Sink &sink)
-    {
-        const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
-        const char *const stop = lf == nullptr ? end : lf;
-        if (converter_.ConvertsByPosition()) {
-            if (stop > p)
-                lastWasCr_ = stop[-1] == '\r';
-            if (lf != nullptr)
-                sink.Append(lastWasCr_ ? "\r\n" : "\n");
-        } else {
-            sink.Append(p, static_cast<std::size_t>(stop - p) + (lf != nullptr));
-        }
-        if (lf == nullptr)
-            return end;
-        longLine_ = false;
-        return lf + 1;
-    }
-
     bool inText_;
     onecid::LineConverter converter_;
     onecid::TextScanner scanner_;
     std::string pending_;
     std::uint64_t lineNumber_ = 0;
-    bool longLine_ = false;
-    bool lastWasCr_ = false;
+    onecid::LongLine longLine_ { converter_ };
 };
 
 std::optional<Conversion> conversion;

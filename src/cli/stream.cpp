@@ -29,37 +29,6 @@ bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
 
 } // namespace
 
-void LongLine::Start(std::string_view head, std::uint64_t number, Reporter &reporter)
-{
-    if (converter_.ConvertsByPosition()) {
-        converter_.Convert(head.substr(0, kMaxLine), out_);
-        lastWasCr_ = head.back() == '\r';
-    } else {
-        out_.Append(head);
-        reporter.Report("line", number, kLongLine, head);
-    }
-    active_ = true;
-}
-
-const char *LongLine::Continue(const char *p, const char *end)
-{
-    const char *lf
-        = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const char *const stop = lf == nullptr ? end : lf;
-    if (converter_.ConvertsByPosition()) {
-        if (stop > p)
-            lastWasCr_ = stop[-1] == '\r';
-        if (lf != nullptr)
-            out_.Append(lastWasCr_ ? "\r\n" : "\n");
-    } else {
-        out_.Append(p, static_cast<std::size_t>(stop - p) + (lf != nullptr));
-    }
-    if (lf == nullptr)
-        return end;
-    active_ = false;
-    return lf + 1;
-}
-
 long StreamConverter::ReadAfter(
     std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter)
 {
@@ -155,7 +124,7 @@ int StreamConverter::ConvertLines(
     char *const base = buffer_.get();
     std::size_t have = 0;
     std::uint64_t line = 0;
-    LongLine longLine(converter, out);
+    LongLine longLine(converter);
     for (;;) {
         bool paused = false;
         const long got = ReadAfter(have, in, paused, out, reporter);
@@ -173,7 +142,7 @@ int StreamConverter::ConvertLines(
         // Still inside a long line, the checks below must run for this block too, or a closed
         // output would go unnoticed until the line ends.
         if (longLine.Active())
-            p = longLine.Continue(p, end);
+            p = longLine.Continue(p, end, out);
         for (;;) {
             p = converter.ConvertPlainRun(p, end, out, line);
             searchFrom = std::max(searchFrom, p);
@@ -192,7 +161,9 @@ int StreamConverter::ConvertLines(
         }
         const std::size_t rest = static_cast<std::size_t>(end - p);
         if (rest > kPending) {
-            longLine.Start({ p, rest }, ++line, reporter);
+            ++line;
+            if (const char *what = longLine.Start({ p, rest }, out))
+                reporter.Report("line", line, what, { p, rest });
             have = 0;
         } else {
             std::memmove(base, p, rest);

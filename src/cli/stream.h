@@ -35,31 +35,6 @@ private:
     const char *lost_ = nullptr;
 };
 
-/// A line longer than kMaxLine while it is read. Its head was written and reported, and the rest
-/// is written through; or, for the conversion by position, its head was converted and the rest is
-/// dropped, and only whether it ends in CR LF matters.
-class LongLine {
-public:
-    LongLine(const LineConverter &converter, Output &out)
-        : converter_(converter)
-        , out_(out)
-    {
-    }
-
-    bool Active() const { return active_; }
-    /// Starts the line numbered number at its first bytes (more than kMaxLine + 1, no LF).
-    void Start(std::string_view head, std::uint64_t number, Reporter &reporter);
-    /// Takes the line's bytes at p, up to and including the LF that ends it; returns where it
-    /// stopped: end, or just after that LF.
-    const char *Continue(const char *p, const char *end);
-
-private:
-    const LineConverter &converter_;
-    Output &out_;
-    bool active_ = false;
-    bool lastWasCr_ = false;
-};
-
 /// Reads a stream a block at a time and converts its lines; its buffer serves stream after
 /// stream.
 class StreamConverter {

@@ -167,4 +167,35 @@ const char *LineConverter::ConvertPlainRun(
     }
 }
 
+const char *LongLine::Start(std::string_view head, Sink &out)
+{
+    active_ = true;
+    if (converter_->ConvertsByPosition()) {
+        converter_->Convert(head, out); // its first kMaxLine bytes
+        lastWasCr_ = head.back() == '\r';
+        return nullptr;
+    }
+    out.Append(head);
+    return kLongLine;
+}
+
+const char *LongLine::Continue(const char *p, const char *end, Sink &out)
+{
+    const char *lf
+        = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char *const stop = lf == nullptr ? end : lf;
+    if (converter_->ConvertsByPosition()) {
+        if (stop > p)
+            lastWasCr_ = stop[-1] == '\r';
+        if (lf != nullptr)
+            out.Append(lastWasCr_ ? "\r\n" : "\n");
+    } else {
+        out.Append(p, static_cast<std::size_t>(stop - p) + (lf != nullptr));
+    }
+    if (lf == nullptr)
+        return end;
+    active_ = false;
+    return lf + 1;
+}
+
 } // namespace onecid

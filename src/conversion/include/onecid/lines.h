@@ -76,4 +76,29 @@ private:
     void (*plainRun_)(PlainRun &run, const char *end, const char *outLimit);
 };
 
+/// A line longer than kMaxLine, taken a piece at a time as it is read, so that it is never held
+/// whole: its head is written as it came and reported and the rest written through; or, for the
+/// conversion by position, its head is converted and the rest dropped, but for whether it ends
+/// in CR LF.
+class LongLine {
+public:
+    explicit LongLine(const LineConverter &converter)
+        : converter_(&converter)
+    {
+    }
+
+    bool Active() const { return active_; }
+    /// Starts the line at its first bytes (more than kMaxLine + 1, no LF), writing what they give
+    /// to out; returns what a report of the line says, or nullptr.
+    const char *Start(std::string_view head, Sink &out);
+    /// Takes the line's bytes at p, up to and including the LF that ends it, writing what they
+    /// give to out; returns where it stopped: end, or just after that LF.
+    const char *Continue(const char *p, const char *end, Sink &out);
+
+private:
+    const LineConverter *converter_;
+    bool active_ = false;
+    bool lastWasCr_ = false;
+};
+
 } // namespace onecid
