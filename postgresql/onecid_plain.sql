@@ -88,20 +88,27 @@ $$;
 
 -- The input as the extension shows it: its first 80 characters, and where a UTF-8 database
 -- talks to a client in UTF-8 (or SQL_ASCII, which takes the bytes as they are), as onecid's
--- reports show it, control characters (C0, DEL, C1) and bidirectional overrides and isolates
--- written as \xHH for each byte; otherwise every character but printable ASCII written so, in the
--- bytes of the database's encoding, which every client can be sent.
+-- reports show it, control characters (C0, DEL, C1) and invisible ones (format characters such as
+-- zero-width spaces, bidirectional marks, overrides and isolates, variation selectors, fillers,
+-- the line and paragraph separators, tags) written as \xHH for each byte; otherwise every
+-- character but printable ASCII written so, in the bytes of the database's encoding, which every
+-- client can be sent.
 CREATE OR REPLACE FUNCTION onecid.not_recognised(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     database_encoding pg_catalog.name := pg_catalog.getdatabaseencoding();
     as_utf8 pg_catalog.bool := database_encoding OPERATOR(pg_catalog.=) 'UTF8'
         AND pg_catalog.pg_client_encoding() OPERATOR(pg_catalog.=) ANY ('{UTF8,SQL_ASCII}');
+    hidden pg_catalog.text := E'[\\x01-\\x1f\\x7f-\\x9f\\u00ad\\u034f\\u0600-\\u0605\\u061c\\u06dd'
+        '\\u070f\\u0890-\\u0891\\u08e2\\u115f-\\u1160\\u17b4-\\u17b5\\u180b-\\u180f'
+        '\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f\\u3164\\ufe00-\\ufe0f\\ufeff\\uffa0'
+        '\\ufff0-\\ufffb\\U000110bd\\U000110cd\\U00013430-\\U0001343f\\U0001bca0-\\U0001bca3'
+        '\\U0001d173-\\U0001d17a\\U000e0000-\\U000e0fff]';
     shown pg_catalog.text;
 BEGIN
     SELECT pg_catalog.string_agg(
         CASE WHEN CASE WHEN as_utf8
-                  THEN c OPERATOR(pg_catalog.~) E'[\\x01-\\x1f\\x7f-\\x9f\\u202a-\\u202e\\u2066-\\u2069]'
+                  THEN c OPERATOR(pg_catalog.~) hidden
                   ELSE c OPERATOR(pg_catalog.!~) '^[ -~]$' END
         THEN pg_catalog.regexp_replace(pg_catalog.upper(pg_catalog.encode(
                  pg_catalog.convert_to(c, database_encoding), 'hex')), '(..)', E'\\\\x\\1', 'g')

@@ -100,7 +100,7 @@ FROM (VALUES (''), (' '), ('bad'),
              ('e1cib/data/X?ref_11d9f4f79f2cc0e194cd4881a8370030'),
              ('e1cib/data/X?ref=a8370030-4881-94cd-11d9-f4f79f2cc0e1'),
              ('e1cib/data/X?ref=11d9f4f79f2cc0e194cd4881a8370030&x'),
-             (E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\u00a0'),
+             (E'a8370030-4881-94cd-11d9-f4f79f2cc0e1\u200b'),
              ('ГУИД: a8370030-4881-94cd-11d9-f4f79f2cc0e1'),
              (repeat('0123456789', 8) || 'cut here'),
              (repeat('Ж', 79) || E'\tЯ')) AS t(input);
@@ -112,6 +112,8 @@ FROM (VALUES ('newline first', E'\na8370030-4881-94cd-11d9-f4f79f2cc0e1'),
              ('C0 controls, DEL, a quote', E'a\x01b\x1fc\x7fd"e'),
              ('C1 controls', E'\u0080 \u0085 \u009f'),
              ('overrides, isolates', E'\u202a\u202b\u202c\u202d\u202e \u2066\u2067\u2068\u2069'),
+             ('zero-width, a mark, a line separator, BOM, a tag',
+              E'\u200b\u200e\u2028\ufeff\U000e0041'),
              ('no-break space, not escaped', E'a\u00a0b'),
              ('81 overrides: 80 shown, 12 bytes each', repeat(E'\u202e', 81))) AS t(what, input);
 
