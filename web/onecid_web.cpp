@@ -29,8 +29,6 @@ using onecid::OutputForm;
 // The page's modes, numbered as the script numbers them.
 enum class Mode { Auto, InText, ToInternal, ToGuid, From };
 
-// A pending unfinished line holds at most kMaxLine bytes and a CR; more makes it a long line.
-constexpr std::size_t kPending = onecid::kMaxLine + 1;
 std::string input;
 std::string out;
 std::string err;
@@ -74,7 +72,7 @@ public:
     Conversion(Mode mode, InputForm from, OutputForm form, LetterCase letterCase)
         : inText_(mode == Mode::InText)
         , converter_(LineOptionsFor(mode, from, form, letterCase))
-        , scanner_(onecid::ScanOptions { true, true, form, letterCase })
+        , scanner_(onecid::ScanOptionsFor(converter_.Settings()))
     {
     }
 
@@ -99,7 +97,7 @@ public:
             const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
             if (lf == nullptr) {
                 pending_.append(p, end);
-                if (pending_.size() > kPending) {
+                if (pending_.size() > onecid::kMaxPendingLine) {
                     // Not kept whole: the converter reads no further than kMaxLine.
                     ++lineNumber_;
                     if (const char *what = longLine_.Start(pending_, sink))

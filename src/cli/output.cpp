@@ -60,8 +60,9 @@ void MemorySink::Prepare(std::size_t size)
         const std::size_t capacity = size + size / 8;
         memory_.reset(new char[capacity]);
         SetWindow(memory_.get(), 0, capacity);
+    } else {
+        Clear();
     }
-    SetWindow(memory_.get(), 0, WindowCapacity());
 }
 
 void MemorySink::Release()

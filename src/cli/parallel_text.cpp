@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 

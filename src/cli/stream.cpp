@@ -2,10 +2,7 @@
 #include "stream.h"
 
 #include "options.h"
-
-#if defined(ONECID_PARALLEL_TEXT)
 #include "parallel_text.h"
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,9 +10,6 @@
 
 namespace onecid::cli {
 namespace {
-
-// A pending unfinished line holds at most kMaxLine bytes and a CR; more makes it a long line.
-constexpr std::size_t kPending = kMaxLine + 1;
 
 // After each block: show what is done when the input paused (a terminal, tail -f), and stop once
 // the output has failed.
@@ -32,7 +26,7 @@ bool EndBlock(bool shortRead, Output &out, Reporter &reporter)
 long StreamConverter::ReadAfter(
     std::size_t have, ByteSource &in, bool &paused, Output &out, Reporter &reporter)
 {
-    const std::size_t wanted = kPending + kBlock - have;
+    const std::size_t wanted = kMaxPendingLine + kBlock - have;
     const long got = ReadRetrying(in, buffer_.get() + have, wanted);
     if (got < 0) {
         reporter.ReadError(out, std::strerror(errno));
@@ -54,7 +48,7 @@ bool CheckedSink::Write(const char *data, std::size_t size)
 }
 
 StreamConverter::StreamConverter(CheckedSink *checked)
-    : buffer_(new char[kPending + kBlock])
+    : buffer_(new char[kMaxPendingLine + kBlock])
     , checked_(checked)
 {
 }
@@ -87,13 +81,11 @@ int StreamConverter::ConvertText(TextScanner text, ByteSource &in, Output &out, 
     // output checks that the file still holds what it converted.
     if (const std::string_view whole = checked_ != nullptr ? in.Whole() : std::string_view {};
         checked_ != nullptr && !whole.empty()) {
-#if defined(ONECID_PARALLEL_TEXT)
         // Large files in chunks on several CPUs; -1: no thread could start, nothing was done.
         if (ParallelTextPays(whole.size()))
             if (const int status = ConvertTextInParallel(text, whole, in, out, reporter);
                 status >= 0)
                 return status;
-#endif
         return ConvertMapped(text, whole, in, *checked_, out, reporter);
     }
     for (;;) {
@@ -160,7 +152,7 @@ int StreamConverter::ConvertLines(
             p = lf + 1;
         }
         const std::size_t rest = static_cast<std::size_t>(end - p);
-        if (rest > kPending) {
+        if (rest > kMaxPendingLine) {
             ++line;
             if (const char *what = longLine.Start({ p, rest }, out))
                 reporter.Report("line", line, what, { p, rest });
@@ -212,11 +204,11 @@ int ConvertArgumentLines(const LineConverter &converter, const std::vector<std::
     return kExitConverted;
 }
 
-void ConvertArgumentText(const TextScanner &fresh, const std::vector<std::string> &ids, Output &out)
+void ConvertArgumentText(TextScanner text, const std::vector<std::string> &ids, Output &out)
 {
     for (const std::string &id : ids) {
-        // Text has no long-line rule: tokens are short, so only they are bounded.
-        TextScanner text = fresh;
+        // Text has no long-line rule: tokens are short, so only they are bounded. A finished
+        // scanner takes the next text afresh.
         text.Feed(id, out);
         text.Finish(out);
         if (!id.ends_with('\n'))

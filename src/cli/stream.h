@@ -65,8 +65,7 @@ private:
 int ConvertArgumentLines(const LineConverter &converter, const std::vector<std::string> &ids,
     Output &out, Reporter &reporter);
 
-/// Converts each argument as a text of its own with a copy of fresh, each ending in a line break.
-void ConvertArgumentText(
-    const TextScanner &fresh, const std::vector<std::string> &ids, Output &out);
+/// Converts each argument as a text of its own with text, each ending in a line break.
+void ConvertArgumentText(TextScanner text, const std::vector<std::string> &ids, Output &out);
 
 } // namespace onecid::cli

@@ -102,24 +102,23 @@ const char *LineConverter::ConvertById(std::string_view input, Sink &out) const
 {
     std::optional<Identifier> id;
     std::array<char, kInternalSize> buffer;
+    const char *refused;
     if (options_.direction == Direction::From || options_.strict) {
         // --strict is --from the form its direction reads.
         const InputForm form = options_.direction == Direction::From ? options_.from
             : options_.direction == Direction::ToInternal            ? InputForm::Guid
                                                                      : InputForm::Internal;
         id = ReadForm(input, form, buffer);
-        if (!id) {
-            out.Append(input);
-            return IsBlankOnly(input) ? nullptr : NotOfForm(form);
-        }
+        refused = NotOfForm(form);
     } else {
         id = Recognise(input);
         if (id && !(id->form() == Form::Guid ? acceptGuid_ : acceptInternal_))
             id.reset();
-        if (!id) {
-            out.Append(input);
-            return IsBlankOnly(input) ? nullptr : kNotRecognised;
-        }
+        refused = kNotRecognised;
+    }
+    if (!id) {
+        out.Append(input);
+        return IsBlankOnly(input) ? nullptr : refused;
     }
     if (options_.info) {
         char *o = out.Reserve(kMaxDescriptionSize);

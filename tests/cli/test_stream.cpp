@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>

@@ -1,10 +1,11 @@
-// The in-text converter: its rules by example, its three finders against each other and against
-// the rules applied line by line, in pieces of every size.
+// The in-text converter: its rules by example, its finders against each other and against the
+// rules applied line by line, in pieces of every size; and each kernel table's plain-run loops.
 #include "cpu.h"
 #include "in_text.h"
 #include "in_text_reference.h"
 #include "memory_streams.h"
 #include "onecid/scan.h"
+#include "random_lines.h"
 #include "word_char.h"
 
 #include <algorithm>
@@ -319,6 +320,9 @@ TEST(KernelTables, PlainRunsAgreeWithPortableShapeByShape)
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += lines[random() % lines.size()] + "\n";
+    // And lines a few edits from the shapes, some ending in CR LF.
+    for (int i = 0; i < 20000; ++i)
+        text += onecid::test::RandomLine(random);
     for (std::size_t at = 1; at < Finders().size(); ++at)
         ASSERT_GT(Finders()[at].kernels, Finders()[at - 1].kernels);
     for (const Finder &table : Finders()) {

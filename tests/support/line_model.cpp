@@ -72,9 +72,6 @@ std::string InCase(std::string s, LetterCase letterCase)
     return s;
 }
 
-// The shapes a line may hold one identifier in: blanks around; bare; in braces; a URN; an OData
-// guid'...'; 0x, \x or \\x before the internal form; a table number and ":" before a bare one; a
-// navigation link "e1cib/...?ref=<internal>", also behind "e1c://...#".
 // Space, tab and the Unicode space separators (category Zs) in UTF-8.
 constexpr std::string_view kBlanks[]
     = { " ", "\t", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
@@ -100,6 +97,9 @@ bool StartsNoCase(std::string_view s, std::string_view lowerPrefix)
         && Lower(std::string(s.substr(0, lowerPrefix.size()))) == lowerPrefix;
 }
 
+// The shapes a line may hold one identifier in: blanks around; bare; in braces; a URN; an OData
+// guid'...'; 0x, \x or \\x before the internal form; a table number and ":" before a bare one; a
+// navigation link "e1cib/...?ref=<internal>", also behind "e1c://...#".
 std::optional<Found> Recognise(std::string_view s)
 {
     s = Trimmed(s);

@@ -429,7 +429,8 @@ def in_second_font(session, exe, probe, home, cwd):
     finally:
         set_font(PREFIX_FONT)
     check(f'width of a label\'s text in {SECOND_FONT} and in {PREFIX_FONT}',
-          label_widths[SECOND_FONT] != label_widths.get(PREFIX_FONT), True)
+          PREFIX_FONT in label_widths and label_widths[SECOND_FONT] != label_widths[PREFIX_FONT],
+          True)
 
 
 # What the window asks of Microsoft Active Accessibility for its fields: their names, set on

@@ -2,6 +2,8 @@
 // and the one in use.
 #include "cpu.h"
 
+#include "onecid/scan.h"
+
 #include <array>
 #include <atomic>
 

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "hex_run.h"
-#include "onecid/scan.h"
 #include "plain_run.h"
 
 #include <span>
-#include <string_view>
 
 namespace onecid {
 

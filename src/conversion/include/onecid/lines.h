@@ -38,6 +38,9 @@ ScanOptions ScanOptionsFor(const LineOptions &options);
 inline constexpr std::size_t kMaxLine = 64 * 1024;
 /// What a report of such an input says.
 inline constexpr const char *kLongLine = "longer than 65536 bytes";
+/// The most an unfinished line may hold before it is taken as a long line (LongLine): kMaxLine
+/// bytes and a CR, which may still be the start of its line end.
+inline constexpr std::size_t kMaxPendingLine = kMaxLine + 1;
 
 struct PlainRun;
 
@@ -88,8 +91,8 @@ public:
     }
 
     bool Active() const { return active_; }
-    /// Starts the line at its first bytes (more than kMaxLine + 1, no LF), writing what they give
-    /// to out; returns what a report of the line says, or nullptr.
+    /// Starts the line at its first bytes (more than kMaxPendingLine, no LF), writing what they
+    /// give to out; returns what a report of the line says, or nullptr.
     const char *Start(std::string_view head, Sink &out);
     /// Takes the line's bytes at p, up to and including the LF that ends it, writing what they
     /// give to out; returns where it stopped: end, or just after that LF.
