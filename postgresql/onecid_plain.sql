@@ -31,6 +31,9 @@ DECLARE
     blank_strings pg_catalog.text := '';
     blank_set pg_catalog.text := '';
     blank_hex pg_catalog.text := '20|09';
+    -- The shapes of an identifier for ref(text)'s regular expressions, as the text of an E'' string
+    -- constant (its quotes doubled, its backslashes escaped).
+    shapes pg_catalog.text := $shapes$(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$shapes$;
 BEGIN
 IF EXISTS (SELECT FROM pg_catalog.pg_extension WHERE extname OPERATOR(pg_catalog.=) 'onecid') THEN
     RAISE EXCEPTION USING ERRCODE = 'duplicate_object',
@@ -146,7 +149,7 @@ $$;
 -- identifier, or a link; their ends, and the text after a link's first #, are matched alone (as text
 -- in the escape format, which holds only ASCII: in every server encoding a byte below 0x80 is a
 -- character of its own).
-EXECUTE pg_catalog.replace($create$
+EXECUTE pg_catalog.replace(pg_catalog.replace($create$
 CREATE OR REPLACE FUNCTION onecid.ref_of_long_text(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
@@ -181,7 +184,7 @@ BEGIN
     size := pg_catalog.length(bytes);
     hash := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
     tail := pg_catalog.encode(pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
-    -- The short shapes (ref's regular expression, blanks trimmed). In an EUC encoding a character
+    -- The short shapes (ref's regular expression, blanks trimmed; a link through e1c:// is longer). In an EUC encoding a character
     -- of 3 or 4 bytes may end in the bytes of U+3000 (A1 A1): the trailing blanks then took them, and
     -- what is left is no text, nor was the input an identifier.
     IF size OPERATOR(pg_catalog.<=) 45 THEN
@@ -190,7 +193,7 @@ BEGIN
         EXCEPTION WHEN character_not_in_repertoire THEN
             RETURN onecid.not_recognised(input);
         END;
-        IF short OPERATOR(pg_catalog.~) E'^(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})$' THEN
+        IF short OPERATOR(pg_catalog.~) E'^@shapes@$' THEN
             RETURN onecid.ref(short);
         END IF;
         RETURN onecid.not_recognised(input);
@@ -221,7 +224,7 @@ BEGIN
     RETURN onecid.not_recognised(input);
 END
 $$
-$create$, '@blank_hex@', blank_hex);
+$create$, '@blank_hex@', blank_hex), '@shapes@', shapes);
 
 -- Every shape of the command-line tool, blanks around it ignored: a GUID, {GUID},
 -- urn:uuid:GUID, guid'GUID', N:GUID, 32 hex digits, 0x..., \x..., \\x..., N:... and
@@ -231,13 +234,13 @@ $create$, '@blank_hex@', blank_hex);
 -- that picks the digits out.) A regular expression takes four bytes a character of its subject,
 -- and rtrim in a multibyte encoding twelve, of the server's 1 GB at most: an input of over 4096
 -- bytes goes to onecid.ref_of_long_text, which reads it as bytes.
-EXECUTE pg_catalog.replace(pg_catalog.replace($create$
+EXECUTE pg_catalog.replace(pg_catalog.replace(pg_catalog.replace($create$
 CREATE OR REPLACE FUNCTION onecid.ref(input pg_catalog.text) RETURNS pg_catalog.bytea
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE
     WHEN pg_catalog.octet_length(input) OPERATOR(pg_catalog.>) 4096
     THEN onecid.ref_of_long_text(input)
-    WHEN input OPERATOR(pg_catalog.!~) E'^@blank@*(?:[{][0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}[}]|(?:[Uu][Rr][Nn]:[Uu][Uu][Ii][Dd]:|[0-9]+:)?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}|[Gg][Uu][Ii][Dd]''[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}''|(?:[0\\\\][Xx]|\\\\\\\\[Xx]|[0-9]+:|[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=|[Ee]1[Cc]://[^#]*#[Ee]1[Cc][Ii][Bb]/.*[?][Rr][Ee][Ff]=)?[0-9A-Fa-f]{32})@blank@*$'
+    WHEN input OPERATOR(pg_catalog.!~) E'^@blank@*@shapes@@blank@*$'
     THEN onecid.not_recognised(input)
     WHEN pg_catalog.substr(pg_catalog.rtrim(input, E' \t@blank_set@}'''),
             pg_catalog.length(pg_catalog.rtrim(input, E' \t@blank_set@}''')) OPERATOR(pg_catalog.-) 27, 1)
@@ -245,7 +248,7 @@ SELECT CASE
     THEN onecid.ref(pg_catalog.right(pg_catalog.rtrim(input, E' \t@blank_set@}'''), 36)::pg_catalog.uuid)
     ELSE pg_catalog.decode(pg_catalog.right(pg_catalog.rtrim(input, E' \t@blank_set@}'), 32), 'hex') END
 $$
-$create$, '@blank@', blank_pattern), '@blank_set@', blank_set);
+$create$, '@blank@', blank_pattern), '@blank_set@', blank_set), '@shapes@', shapes);
 
 -- Character positions, as the window converts: GUID 1-8, 10-13, 15-18, 20-23, 25-36 are
 -- internal 25-32, 21-24, 17-20, 1-4, 5-16.
