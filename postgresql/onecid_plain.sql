@@ -184,9 +184,9 @@ BEGIN
     size := pg_catalog.length(bytes);
     hash := pg_catalog.position(bytes, pg_catalog.decode('23', 'hex'));
     tail := pg_catalog.encode(pg_catalog.substring(bytes, size OPERATOR(pg_catalog.-) 36), 'escape');
-    -- The short shapes (ref's regular expression, blanks trimmed; a link through e1c:// is longer). In an EUC encoding a character
-    -- of 3 or 4 bytes may end in the bytes of U+3000 (A1 A1): the trailing blanks then took them, and
-    -- what is left is no text, nor was the input an identifier.
+    -- The short shapes (ref's regular expression, blanks trimmed). In an EUC encoding a character
+    -- of 3 or 4 bytes may end in the bytes of U+3000 (A1 A1): the trailing blanks then took them,
+    -- and what is left is no text, nor was the input an identifier.
     IF size OPERATOR(pg_catalog.<=) 45 THEN
         BEGIN
             short := pg_catalog.convert_from(bytes, encoding);
