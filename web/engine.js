@@ -119,7 +119,7 @@ function onecidEngine(core) {
             collect(false);
             return { output: parts.output.join(''), reports: parts.reports.join('') };
         },
-        window: (text, call) => single(text, call),
+        window: single,
         describe(id, options = {}) {
             const line = single(id, '_onecid_describe',
                 choice('case', options.case ?? 'as-typed', onecidNames.cases));

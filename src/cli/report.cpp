@@ -33,12 +33,17 @@ void Reporter::Write(const char *head, int size, std::string_view input)
     err_.Commit(shown + 1);
 }
 
+void WriteReadError(Output &err, std::string_view what)
+{
+    err.Append("onecid: read error: ");
+    err.Append(what);
+    err.Put('\n');
+}
+
 void Reporter::ReadError(Output &out, std::string_view what)
 {
     out.Flush();
-    err_.Append("onecid: read error: ");
-    err_.Append(what);
-    err_.Put('\n');
+    WriteReadError(err_, what);
 }
 
 } // namespace onecid::cli

@@ -9,6 +9,9 @@
 
 namespace onecid::cli {
 
+/// Writes "onecid: read error: WHAT" and a line end to err.
+void WriteReadError(Output &err, std::string_view what);
+
 /// Writes "onecid: UNIT N: what: input" reports to an output.
 class Reporter {
 public:

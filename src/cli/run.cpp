@@ -38,9 +38,7 @@ int Finish(int status, Output &out, Output &err, const CheckedSink *checked = nu
         if (checked == nullptr || checked->Lost() == nullptr) {
             ReportWriteError(err, out);
         } else if (status != kExitFailure) {
-            err.Append("onecid: read error: ");
-            err.Append(checked->Lost());
-            err.Put('\n');
+            WriteReadError(err, checked->Lost());
         }
         status = kExitFailure;
     }
@@ -166,9 +164,7 @@ int Convert(const Options &options, ByteSource &in, ByteSink &outSink, Output &e
     ByteSource *source = &in;
     ByteSink *sink = &outSink;
     if (encoding != Encoding::Plain && !Skip(in, encoding == Encoding::Utf8Bom ? 3 : 2)) {
-        err.Append("onecid: read error: ");
-        err.Append(std::strerror(errno));
-        err.Put('\n');
+        WriteReadError(err, std::strerror(errno));
         err.Flush();
         return kExitFailure;
     }
