@@ -873,12 +873,7 @@ TEST(OnecidStreams, InTextFromAFileAsFromAPipe)
     for (int i = 0; input.size() < 700000; ++i)
         input += std::string(static_cast<std::size_t>(i % 53), 'z') + " 0x" + IU + " " + G + "\n";
     const std::string path = testing::TempDir() + "onecid_in_text_file.txt";
-    {
-        std::FILE *file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
-        std::fclose(file);
-    }
+    ASSERT_TRUE(WriteFile(path, input));
     const ProcessResult piped = RunProcess(kExe, { "-t" }, input);
     ASSERT_EQ(piped.status, 0);
     ASSERT_EQ(piped.out.find(G), std::string::npos);
@@ -953,12 +948,7 @@ TEST_P(OnecidFileInChunks, AsFromAPipe)
     const ChunkCase &c = GetParam();
     const std::string input = c.input();
     const std::string path = testing::TempDir() + "onecid_chunks_" + std::to_string(getpid());
-    {
-        std::FILE *file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
-        std::fclose(file);
-    }
+    ASSERT_TRUE(WriteFile(path, input));
     const ProcessResult piped = RunProcess(kExe, c.args, input);
     const ProcessResult mapped = RunProcess(kExe, c.args, "", path.c_str());
     // onecid.exe under Wine: the same bytes as the Linux onecid, too.
